@@ -75,12 +75,13 @@ int FlashBase::settle_(int code) {
   return code;
 }
 
-void FlashBase::refuse_(std::string why, FlashOutcome::Kind kind, std::vector<double> states) {
+int FlashBase::refuse_(std::string why, FlashOutcome::Kind kind, std::vector<double> states) {
   FlashOutcome refusal;
   refusal.kind = kind;
   refusal.message = std::move(why);
   refusal.states = std::move(states);
   refusal_ = std::move(refusal);
+  return FlashOutcome::refusedCode;
 }
 
 const std::string& FlashBase::clipError() const {

@@ -87,9 +87,10 @@ protected:
   // agrees with it (a refusal's code where the solver's was 0 or "another start may do").
   int settle_(int code);
   // Records the verdict of a step that finds the end no state: why, of which kind, and the
-  // states that meet the specification where there are several.
-  void refuse_(std::string why, FlashOutcome::Kind kind = FlashOutcome::Kind::refused,
-               std::vector<double> states = {});
+  // states that meet the specification where there are several. Returns the refusal's code,
+  // the step's own.
+  int refuse_(std::string why, FlashOutcome::Kind kind = FlashOutcome::Kind::refused,
+              std::vector<double> states = {});
   // Withdraws a step's refusal: a later step found the state after all.
   void withdrawRefusal_() { refusal_.reset(); }
   bool refused_() const { return refusal_.has_value(); }

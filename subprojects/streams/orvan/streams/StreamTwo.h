@@ -20,21 +20,8 @@
 
 #include "orvan/persistency/String.h"
 #include "orvan/streams/FlashVl.h"
+#include "orvan/streams/FluidStream.h"
 #include "orvan/streams/Stream.h"
-
-namespace Phase {
-class Generic;
-class MassMolarProperties;
-}  // namespace Phase
-
-namespace twofluid {
-template <class S, class F>
-class SplitJudge;
-template <class S, class F>
-struct FluidSteps;
-struct AbsentEnd;
-struct Saturation;
-}  // namespace twofluid
 
 namespace streamtwo {
 template <class F>
@@ -58,8 +45,27 @@ struct Names<FlashLlTx> {
 }  // namespace streamtwo
 
 template <class F>
-class StreamTwo : public Stream, public F {
+class StreamTwo : public twofluid::FluidStream<StreamTwo<F>, F> {
+  using Base = twofluid::FluidStream<StreamTwo<F>, F>;
+  using Base::holdsSolid_;
+
 public:
+  // The names of the dependent base that the members use and callers read.
+  using Base::addPhase;
+  using Base::addVariables;
+  using Base::embeddedTypePhase;
+  using Base::fullTag;
+  using Base::Lphase;
+  using Base::LphaseGeneric;
+  using Base::P;
+  using Base::postconstruct_;
+  using Base::T;
+  using Base::tag;
+  using Base::TphaseProperties;
+  using Base::type;
+  using Base::Vphase;
+  using Base::VphaseGeneric;
+
   // The K-values are unknowns (and the phases' fugacities fix them) ...
   static constexpr bool solvesKvalues = std::is_base_of_v<FlashVlTx, F>;
   // ... and a vanished liquid phase is corrected for.
@@ -74,50 +80,26 @@ public:
   StreamTwo(const StreamTwo& other);
   // Copies: the source is left unchanged.
   StreamTwo(StreamTwo&& other);
-  ~StreamTwo() override;
 
-  Stream& operator=(const Stream& other) override;
-  Stream& operator=(Stream&& other) override;
+  using Base::operator=;
   StreamTwo& operator=(const StreamTwo& other);
   StreamTwo& operator=(StreamTwo&& other);
-  // Detached (id 0, no parent), same options and variable values.
-  std::unique_ptr<Node> clone() const override;
-  Orvan::Utility::MassBalanceMode representation() const override;
-  const std::string& type() const override { return type_; }
-  ObjectiveNleAd* objectiveFunction() override;
 
-  // Stream::go, then in PA and SA, at a vapour fraction of 0 or 1, the phase about to form
-  // gets the properties of its saturated state, which the flash solved for.
-  void go(Calculatable::SolutionMode mode, int level) override;
-  // Also starts the density unknown of a phase stored absent (zero density) on its branch
-  // at the stream's P and T.
-  void initializeNonPersistents() override;
-  // For the fugacity-solved vapour-liquid flash only: solves the ideal flash once as the
-  // start of the real one.
-  void precompute_isIdeal() override;
-  // PA and SA take the vapour fraction from Vphase's "fraction"; a mode the flash class
-  // cannot solve is refused before "flashoption" or the flash change.
-  void setFlash(Orvan::Utility::FlashMode fm) override;
-  // Compositions and fractions into the phases, then T and P as the mode fixes them. The
-  // properties of a phase the state does not hold (fraction 0) are cleared to zero, the
-  // zero density its mark: it has no state at the stream's P and T, and keeps neither
-  // placeholders nor an earlier state's numbers.
-  void updateFlash() override;
   // Realigns the flash with the phases as they are stored.
   void estimateFlash() override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
-  // The Newton flash, judged at its end for the streams whose two phases are equations of
-  // state: the state must be the phase split that a stability test and successive
-  // substitution find at its P and T, each phase on its lowest-Gibbs root; a split at a
-  // bound is one phase with the vapour fraction exactly 0 or 1. Where the Newton flash
-  // fails or ends elsewhere, PT is started again from that split, PH, PS and PA from the
-  // temperature and RT from the pressure whose split meets the specification. The ideal
-  // flash of one component starts PH and PS on the side of its saturation that the
-  // specification lies on, and ends a one-phase state on a split of exactly 0 or 1.
-  // The ideal stream's PH and PS that fail are started again the same way, from the
-  // temperature whose Rachford-Rice split meets the specification.
-  int solveFlash(bool simultaneous, bool skip) override;
+  // Its flash (FluidStream::solveFlash): the Newton flash, judged at its end for the streams
+  // whose two phases are equations of state: the state must be the phase split that a
+  // stability test and successive substitution find at its P and T, each phase on its
+  // lowest-Gibbs root; a split at a bound is one phase with the vapour fraction exactly 0 or
+  // 1. Where the Newton flash fails or ends elsewhere, PT is started again from that split,
+  // PH, PS and PA from the temperature and RT from the pressure whose split meets the
+  // specification. The ideal flash of one component starts PH and PS on the side of its
+  // saturation that the specification lies on, and ends a one-phase state on a split of
+  // exactly 0 or 1. The ideal stream's PH and PS that fail are started again the same way,
+  // from the temperature whose Rachford-Rice split meets the specification.
+
   // The last step of solveFlash (public for the bench): a converged one-phase PH or PS end
   // of a fluid whose phases take their heats from the ideal model of their kind (PC-SAFT)
   // whose specification a lone root of the other kind meets too is refused, both
@@ -134,37 +116,24 @@ public:
   // states.
   std::string metMoreThanOnce(std::vector<double>* metStates = nullptr);
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
-  // The phases' pressure rows; an absent phase with no root of its kind (see absentEnd_)
-  // has its density held at the end of its branch as its row instead.
-  int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
 
   static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
+  static constexpr std::string_view className_ = "StreamTwo";
   static const std::string type_;
 
-  Phase::MassMolarProperties* TphaseProperties = nullptr;
-  Phase::Generic* VphaseGeneric = nullptr;
-  Phase::Generic* LphaseGeneric = nullptr;
-  std::vector<String> embeddedTypePhase;
-  Phase::Mass* Vphase = nullptr;
-  Phase::Mass* Lphase = nullptr;
-
   // The flash's own view, for callers and tests.
-  const std::vector<Value>& kvalues() const { return this->kVL_; }
   const std::vector<Value>& y() const { return this->y_; }
   const std::vector<Value>& x() const { return this->x_; }
-  Value& flashAlfa() { return this->alfa_; }
 
 private:
+  friend Base;
   // The judge of the equation-of-state forms reads and moves the flash's state.
   template <class S, class G>
   friend class twofluid::SplitJudge;
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
-  // The absent phase of the state evaluated that has no root of its kind, held at the end
-  // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
-  // the judge alike.
-  twofluid::AbsentEnd absentEnd_() const;
+  // The flash's split and compositions from the phases as they are stored.
   void initializeNonPersistentsCommon();
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.
   int onlyComponent_() const;
@@ -172,7 +141,6 @@ private:
   // same where the component list holds no solid (else empty), whether a solid is fed.
   std::vector<double> feed_() const;
   std::vector<double> scannedFeed_() const;
-  bool holdsSolid_() const;
   bool holdsFluid_() const { return true; }
   int oneFluid_() const { return onlyComponent_(); }
   // The split judge's verdict on an end of the equation-of-state forms (FluidRoad.h); after
@@ -192,3 +160,7 @@ extern template class StreamTwo<FlashVl>;
 extern template class StreamTwo<FlashVlT>;
 extern template class StreamTwo<FlashVlTx>;
 extern template class StreamTwo<FlashLlTx>;
+extern template class twofluid::FluidStream<StreamTwo<FlashVl>, FlashVl>;
+extern template class twofluid::FluidStream<StreamTwo<FlashVlT>, FlashVlT>;
+extern template class twofluid::FluidStream<StreamTwo<FlashVlTx>, FlashVlTx>;
+extern template class twofluid::FluidStream<StreamTwo<FlashLlTx>, FlashLlTx>;

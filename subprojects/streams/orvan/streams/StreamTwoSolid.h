@@ -16,22 +16,12 @@
 
 #include "orvan/persistency/String.h"
 #include "orvan/streams/FlashVl.h"
+#include "orvan/streams/FluidStream.h"
 #include "orvan/streams/Stream.h"
 
 namespace Phase {
 class Generic;
-class MassMolarProperties;
 }  // namespace Phase
-
-namespace twofluid {
-class FlashState;
-template <class S, class F>
-class SplitJudge;
-template <class S, class F>
-struct FluidSteps;
-struct AbsentEnd;
-struct Saturation;
-}  // namespace twofluid
 
 namespace streamtwosolid {
 template <class F>
@@ -47,8 +37,27 @@ struct Names<FlashVlTx> {
 }  // namespace streamtwosolid
 
 template <class F>
-class StreamTwoSolid : public Stream, public F {
+class StreamTwoSolid : public twofluid::FluidStream<StreamTwoSolid<F>, F> {
+  using Base = twofluid::FluidStream<StreamTwoSolid<F>, F>;
+  using Base::holdsSolid_;
+
 public:
+  // The names of the dependent base that the members use and callers read.
+  using Base::addPhase;
+  using Base::addVariables;
+  using Base::embeddedTypePhase;
+  using Base::fullTag;
+  using Base::Lphase;
+  using Base::LphaseGeneric;
+  using Base::P;
+  using Base::postconstruct_;
+  using Base::T;
+  using Base::tag;
+  using Base::TphaseProperties;
+  using Base::type;
+  using Base::Vphase;
+  using Base::VphaseGeneric;
+
   static constexpr bool solvesKvalues = std::is_base_of_v<FlashVlTx, F>;
 
   // Fluid phase types without a thermodynamic model are refused with an Error naming them.
@@ -59,45 +68,28 @@ public:
   StreamTwoSolid(const StreamTwoSolid& other);
   // Copies: the source is left unchanged.
   StreamTwoSolid(StreamTwoSolid&& other);
-  ~StreamTwoSolid() override;
 
-  Stream& operator=(const Stream& other) override;
-  Stream& operator=(Stream&& other) override;
+  using Base::operator=;
   StreamTwoSolid& operator=(const StreamTwoSolid& other);
   StreamTwoSolid& operator=(StreamTwoSolid&& other);
-  std::unique_ptr<Node> clone() const override;
-  Orvan::Utility::MassBalanceMode representation() const override;
-  const std::string& type() const override { return type_; }
-  ObjectiveNleAd* objectiveFunction() override;
-
-  // Then, in PA and SA, a fluid phase the stream does not hold is the one about to form: its
-  // properties at the state found (the model's refusal an error).
-  void go(Calculatable::SolutionMode mode, int level) override;
 
   // Fractions of the whole stream; Zero for a phase the stream does not have.
   const Value& Fraction(Orvan::Utility::PhaseIndex index, bool clipped) const override;
   // ErrorBrowsing for a phase the stream does not have.
   Vector X(Orvan::Utility::PhaseIndex index) const override;
 
-  void initializeNonPersistents() override;
-  void precompute_isIdeal() override;
-  // PA and SA take the vapour fraction (of the whole stream) from Vphase's "fraction"; an
-  // unknown mode is refused before anything changes.
-  void setFlash(Orvan::Utility::FlashMode fm) override;
-  void updateFlash() override;
   void estimateFlash() override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
-  // The phases' pressure rows; an absent phase with no root of its kind (see absentEnd_)
-  // has its density held at the end of its branch as its row instead.
-  int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
-  // The flash, then the verdict on its end: a single fluid component whose split residual
-  // put it on one side of its vapour pressure holds exactly that one phase, and a fluid
-  // phase present on a density that is no root of its own equation is no state.
-  int solveFlash(bool simultaneous, bool skip) override;
+  // Its flash (FluidStream::solveFlash) ends on the verdict of judgeEnd_: a single fluid
+  // component whose split residual put it on one side of its vapour pressure holds exactly
+  // that one phase, and a fluid phase present on a density that is no root of its own
+  // equation is no state.
+
 
   static constexpr std::string_view typeName = streamtwosolid::Names<F>::typeName;
+  static constexpr std::string_view className_ = "StreamTwoSolid";
   static const std::string type_;
 
   Value fluidFraction_;
@@ -106,40 +98,28 @@ public:
   Value liquidFraction_;
   Value liquidFractionClipped_;
   std::vector<Value> xFluid_;
-  Phase::MassMolarProperties* TphaseProperties = nullptr;
-  Phase::Generic* VphaseGeneric = nullptr;
-  Phase::Generic* LphaseGeneric = nullptr;
   Phase::Generic* SphaseGeneric = nullptr;
-  std::vector<String> embeddedTypePhase;
-  Phase::Mass* Vphase = nullptr;
-  Phase::Mass* Lphase = nullptr;
   Phase::Mass* Sphase = nullptr;
 
-  const std::vector<Value>& kvalues() const { return this->kVL_; }
-  Value& flashAlfa() { return this->alfa_; }
-
 private:
+  friend Base;
   // The judge of the equation-of-state forms reads and moves the flash's state.
   template <class S, class G>
   friend class twofluid::SplitJudge;
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
-  // The absent phase of the state evaluated that has no root of its kind, held at the end
-  // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
-  // the judge alike.
-  twofluid::AbsentEnd absentEnd_() const;
   // The verdict on the flash's end (FluidRoad.h): the split judge of the equation-of-state
   // forms (see SplitJudge: the end stands where it is the fluid's split at its state, else
   // the flash starts again from the split, and an end refuted with nothing found fails with
   // why), one fluid component on a root, a split a trace off its bound in RT.
   int judgeEnd_(int code);
   // What the shared steps read of the fluid (see FluidRoad.h).
-  bool holdsSolid_() const;
   bool holdsFluid_() const { return fluidFraction_.toDouble() > 0.0; }
   int oneFluid_() const { return onlyFluidComponent_(); }
   std::vector<double> feed_() const { return fluidComposition_(); }
   std::vector<double> scannedFeed_() const;
+  // The split and the fractions of the whole stream from the phases as they are stored.
   void initializeNonPersistentsCommon();
   // alfa_ from the stored phase fractions; with noVapour, a stored vapour fraction of 0 is
   // the split 0 whatever the other fractions hold.
@@ -166,3 +146,5 @@ using StreamSolidVlTx = StreamTwoSolid<FlashVlTx>;
 
 extern template class StreamTwoSolid<FlashVlT>;
 extern template class StreamTwoSolid<FlashVlTx>;
+extern template class twofluid::FluidStream<StreamTwoSolid<FlashVlT>, FlashVlT>;
+extern template class twofluid::FluidStream<StreamTwoSolid<FlashVlTx>, FlashVlTx>;

@@ -8,35 +8,28 @@
 #include <utility>
 #include <vector>
 
-#include "../AbsentPhase.h"
 #include "../RequireModel.h"
 #include "../twophase/FlashState.h"
 #include "../twophase/FluidRoad.h"
 #include "../twophase/FluidSteps.h"
-#include "../twophase/PhaseSplit.h"
 #include "../twophase/SplitJudge.h"
 #include "../twophase/TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/Vector.h"
-#include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/Total.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
-using Orvan::Utility::from_string;
-using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::to_string;
 
 using twofluid::idx;
-using twofluid::isFlashMode;
 using twofluid::solidKvalue;
 
 namespace {
@@ -53,8 +46,7 @@ template <class F>
 StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults defaults, uint32_t id,
                                   Persistency* store, Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
-      Stream(defaults, id, store, parent, root),
-      F(),
+      Base(defaults, id, store, parent, root),
       fluidFraction_(Zero),
       vaporFraction_(Zero),
       vaporFractionClipped_(Zero),
@@ -95,24 +87,6 @@ StreamTwoSolid<F>::StreamTwoSolid(StreamTwoSolid&& other)
     : StreamTwoSolid(static_cast<const StreamTwoSolid&>(other)) {}
 
 template <class F>
-StreamTwoSolid<F>::~StreamTwoSolid() {
-  ORVAN_LOG(3, "Entered with " << id());
-  ORVAN_LOG(4, "Done");
-}
-
-template <class F>
-Stream& StreamTwoSolid<F>::operator=(const Stream& other) {
-  Object::operator=(other);
-  return *this;
-}
-
-template <class F>
-Stream& StreamTwoSolid<F>::operator=(Stream&& other) {
-  Object::operator=(other);
-  return *this;
-}
-
-template <class F>
 StreamTwoSolid<F>& StreamTwoSolid<F>::operator=(const StreamTwoSolid& other) {
   Object::operator=(other);
   return *this;
@@ -122,29 +96,6 @@ template <class F>
 StreamTwoSolid<F>& StreamTwoSolid<F>::operator=(StreamTwoSolid&& other) {
   Object::operator=(other);
   return *this;
-}
-
-template <class F>
-std::unique_ptr<Node> StreamTwoSolid<F>::clone() const {
-  auto copy = std::make_unique<StreamTwoSolid>(defaults(), 0, nullptr, nullptr, nullptr);
-  copy->Object::operator=(*this);
-  copy->addVariables();
-  return copy;
-}
-
-template <class F>
-MassBalanceMode StreamTwoSolid<F>::representation() const {
-  return MassBalanceMode::Nx;
-}
-
-template <class F>
-ObjectiveNleAd* StreamTwoSolid<F>::objectiveFunction() {
-  return static_cast<F*>(this);
-}
-
-template <class F>
-void StreamTwoSolid<F>::go(Calculatable::SolutionMode mode, int level) {
-  Stream::go(mode, level, {VphaseGeneric, LphaseGeneric});
 }
 
 template <class F>
@@ -182,11 +133,6 @@ void StreamTwoSolid<F>::alfaFromPhases(bool noVapour) {
 
 template <class F>
 void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
-  ORVAN_LOG(3, "Entered");
-  Stream::initializeNonPersistents();
-  // A phase stored absent carries the zero density as its mark.
-  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
-    absentphase::startDensity(*phase, P, T);
   alfaFromPhases();
   this->lfraction_ = One - this->alfa_;
   fluidFraction_ = One - Sphase->fraction;
@@ -194,76 +140,12 @@ void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
   vaporFractionClipped_ = vaporFraction_;
   liquidFraction_ = (One - this->alfa_) * fluidFraction_;
   liquidFractionClipped_ = liquidFraction_;
-  ORVAN_LOG(4, "Done");
-}
-
-template <class F>
-void StreamTwoSolid<F>::initializeNonPersistents() {
-  if constexpr (solvesKvalues) {
-    // These three lines show at any ordinary verbosity.
-    constexpr int always = 1000;
-    ORVAN_LOG_ADJ(3, always, "Entered for " << fullTag());
-    VphaseGeneric->model().prepare(this->T_, Vector(VphaseGeneric->x));
-    LphaseGeneric->model().prepare(this->T_, Vector(LphaseGeneric->x));
-    initializeNonPersistentsCommon();
-    ORVAN_LOG_ADJ(4, always, "Initializing KVLs");
-    estimateFlash();
-    ORVAN_LOG_ADJ(4, always, "Done");
-  } else {
-    ORVAN_LOG(3, "Entered for " << fullTag());
-    initializeNonPersistentsCommon();
-    ORVAN_LOG(4, "Done");
-  }
-}
-
-template <class F>
-void StreamTwoSolid<F>::precompute_isIdeal() {
-  ORVAN_LOG(3, "Entered");
-  if (!this->isIdeal())
-    twofluid::solveIdealOnce(*this, std::fabs(Tphase->totalFlow().toDouble()) <= minFlow_);
-  ORVAN_LOG(4, "Done");
-}
-
-template <class F>
-void StreamTwoSolid<F>::setFlash(FlashMode fm) try {
-  twofluid::FluidSteps<StreamTwoSolid, F>::setFlash(*this, fm, __PRETTY_FUNCTION__,
-                                                    [](FlashMode) { return false; });
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-void StreamTwoSolid<F>::updateFlash() try {
-  const char* function = __PRETTY_FUNCTION__;
-  const FlashMode fm = this->flashMode_;
-  ORVAN_LOG(3, "Entered for " << fullTag() << " with flashMode = " << to_string(fm));
-  if (!isFlashMode(fm)) throw ErrorSmartEnum(function, tag() + ": Flash mode", to_string(fm));
-  twofluid::compositionsToPhases(this->y_, this->x_, *VphaseGeneric, *LphaseGeneric);
-  // In PA and SA the vapour fraction is the specification and stays, and the liquid is the
-  // rest of the fluid. Taken from the split instead, it left the split's own tolerance to the
-  // solid, which takes what the other two leave: a stream fed no solid had a solid of 5e-12
-  // with no composition, whose density does not exist.
-  if (fm != FlashMode::PA && fm != FlashMode::SA) {
-    Vphase->fraction = Fraction(this->vphaseIndex_, true);
-    Lphase->fraction = Fraction(this->lphaseIndex_, true);
-  } else {
-    Lphase->fraction = fluidFraction_ - Vphase->fraction;
-  }
-  // A fluid phase the state does not hold reads zero, not a new stream's placeholders or the
-  // last state's numbers.
-  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric}) absentphase::clearIfAbsent(*phase);
-  Stream::updateFlash();
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 template <class F>
 void StreamTwoSolid<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag());
-  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
-                                   this->sumx_);
+  this->compositionsFromPhases_();
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
   twofluid::FluidSteps<StreamTwoSolid, F>::estimateKvalues(*this);
@@ -384,21 +266,6 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 }
 
 template <class F>
-int StreamTwoSolid<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
-  const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::FluidSteps<StreamTwoSolid, F>::heldDensityRow(*this, residuals, offset);
-  return n;
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-twofluid::AbsentEnd StreamTwoSolid<F>::absentEnd_() const {
-  return twofluid::FluidSteps<StreamTwoSolid, F>::absentEnd(*this);
-}
-
-template <class F>
 int StreamTwoSolid<F>::onlyFluidComponent_() const {
   int only = -1;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -426,26 +293,8 @@ std::string StreamTwoSolid<F>::substituteDensity_() {
 }
 
 template <class F>
-int StreamTwoSolid<F>::solveFlash(bool simultaneous, bool skip) try {
-  const int code = twofluid::FluidSteps<StreamTwoSolid, F>::road(*this, simultaneous, skip);
-  // One verdict of this flash, read by every caller; none of its own inside an enclosing
-  // solve.
-  return simultaneous ? code : this->settle_(code);
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
 std::vector<double> StreamTwoSolid<F>::scannedFeed_() const {
   return holdsSolid_() ? std::vector<double>{} : fluidComposition_();
-}
-
-template <class F>
-bool StreamTwoSolid<F>::holdsSolid_() const {
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    if (components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0) return true;
-  return false;
 }
 
 // The Newton flash of the equation-of-state form takes any end whose residuals it meets: a
@@ -483,10 +332,9 @@ int StreamTwoSolid<F>::judgeEnd_(int code) try {
           if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
             same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
         if (!same) return code;
-        this->refuse_(
+        return this->refuse_(
             "flash: at the specified vapour fraction both phases are the feed on one root (every "
             "K-value 1): no saturation state");
-        return FlashOutcome::refusedCode;
       }
       twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
                                                     [this]() { return substituteDensity_(); });
@@ -517,7 +365,7 @@ int StreamTwoSolid<F>::judgeEnd_(int code) try {
   // The pressure rows hold on the equation's smooth substitute too, which extends a phase
   // past the end of its branch: at methane's critical point both phases ended there, their
   // raw pressures 0.28 % below and 0.25 % above the stream's.
-  if (this->refused_()) return code;
+  if (this->FlashBase::refused_()) return code;
   std::string why = substituteDensity_();
   if (why.empty()) return split(code);
   if constexpr (solvesKvalues) {

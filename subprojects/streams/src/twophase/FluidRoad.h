@@ -2,7 +2,7 @@
 // The one ordered list of the steps of a two-fluid flash, shared by the streams with and
 // without an inert solid. Each stream S gives what its fluid is:
 //   oneFluid_()    the fluid's only component, -1 for a mixture or no fluid;
-//   holdsSolid_()  whether the feed holds a solid;
+//   holdsSolid_()  whether the feed holds a solid (FluidStream's, alike for both);
 //   holdsFluid_()  whether any of the feed is fluid;
 //   feed_()        the fluid's composition the ideal restart reads;
 //   scannedFeed_() the composition the checks for several states read, empty where they

@@ -89,14 +89,10 @@ struct FluidSteps {
   static bool ofKind(S& s, bool h, double spec, double a, double T, double& g);
   // The ideal flash's way out of a failed PH or PS Newton solve (StreamTwo.cc).
   static int restartIdeal(S& s, const std::vector<double>& z, int code);
-  // The split's row of a phase held absent, the K-values' rows, the phases' pressure rows
-  // with an absent phase held at its branch's end, and the absent phase that is held
-  // (StreamTwoResiduals.cc).
+  // The split's row of a phase held absent and the K-values' rows (StreamTwoResiduals.cc).
   static void heldSplitRow(S& s, std::vector<Value>& residuals, std::uint32_t offset);
   static void kValueRows(S& s, std::vector<Value>& residuals, std::uint32_t offset,
                          const char* function);
-  static void heldDensityRow(S& s, std::vector<Value>& residuals, std::uint32_t offset);
-  static AbsentEnd absentEnd(const S& s);
   // The ideal flash of the one component only in PH or PS: starts on the side of its
   // saturation temperature at Pset that the specification lies on (StreamTwo.cc). Returns
   // why the specification names no single state, empty where it does, and the states in

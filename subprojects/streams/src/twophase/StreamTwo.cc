@@ -8,21 +8,17 @@
 #include <string>
 #include <utility>
 
-#include "../AbsentPhase.h"
 #include "../RequireModel.h"
 #include "FlashState.h"
 #include "FluidRoad.h"
 #include "FluidSteps.h"
-#include "PhaseSplit.h"
 #include "SplitJudge.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
-#include "orvan/core/SolverNleRecipes.h"
 #include "orvan/core/Vector.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Generic.h"
-#include "orvan/phases/Ideal.h"
 #include "orvan/phases/MassMolarProperties.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
@@ -33,13 +29,9 @@
 #include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
-using Orvan::Utility::from_string;
-using Orvan::Utility::MassBalanceMode;
-using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::to_string;
 
 using twofluid::idx;
-using twofluid::isFlashMode;
 using twofluid::solidKvalue;
 
 namespace {
@@ -63,7 +55,7 @@ const std::string StreamTwo<F>::type_{StreamTwo<F>::typeName};
 template <class F>
 StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                         Persistent* parent, Persistent* root)
-    : Model(defaults, id, store, parent, root), Stream(defaults, id, store, parent, root), F() {
+    : Model(defaults, id, store, parent, root), Base(defaults, id, store, parent, root) {
   const char* function =
       "StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults, uint32_t, Persistency*, "
       "Persistent*, Persistent*)";
@@ -121,24 +113,6 @@ template <class F>
 StreamTwo<F>::StreamTwo(StreamTwo&& other) : StreamTwo(static_cast<const StreamTwo&>(other)) {}
 
 template <class F>
-StreamTwo<F>::~StreamTwo() {
-  ORVAN_LOG(3, "Entered with " << id());
-  ORVAN_LOG(4, "Done");
-}
-
-template <class F>
-Stream& StreamTwo<F>::operator=(const Stream& other) {
-  Object::operator=(other);
-  return *this;
-}
-
-template <class F>
-Stream& StreamTwo<F>::operator=(Stream&& other) {
-  Object::operator=(other);
-  return *this;
-}
-
-template <class F>
 StreamTwo<F>& StreamTwo<F>::operator=(const StreamTwo& other) {
   Object::operator=(other);
   return *this;
@@ -150,111 +124,20 @@ StreamTwo<F>& StreamTwo<F>::operator=(StreamTwo&& other) {
   return *this;
 }
 
-template <class F>
-std::unique_ptr<Node> StreamTwo<F>::clone() const {
-  auto copy = std::make_unique<StreamTwo>(defaults(), 0, nullptr, nullptr, nullptr);
-  copy->Object::operator=(*this);
-  copy->addVariables();
-  return copy;
-}
-
-template <class F>
-MassBalanceMode StreamTwo<F>::representation() const {
-  return MassBalanceMode::Nx;
-}
-
-template <class F>
-ObjectiveNleAd* StreamTwo<F>::objectiveFunction() {
-  return static_cast<F*>(this);
-}
-
-template <class F>
-void StreamTwo<F>::go(Calculatable::SolutionMode mode, int level) {
-  Stream::go(mode, level, {VphaseGeneric, LphaseGeneric});
-}
-
+// A restored stream's flash starts from the stored phase compositions, which its first
+// residual evaluation copies back into the phases.
 template <class F>
 void StreamTwo<F>::initializeNonPersistentsCommon() {
-  ORVAN_LOG(3, "Entered");
-  Stream::initializeNonPersistents();
-  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
-    absentphase::startDensity(*phase, P, T);
-  // A restored stream's flash starts from the stored phase compositions, which its first
-  // residual evaluation copies back into the phases.
-  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
-                                   this->sumx_);
+  this->compositionsFromPhases_();
   this->alfa_ = Vphase->fraction;
   this->lfraction_ = One - this->alfa_;
-  ORVAN_LOG(4, "Done");
-}
-
-template <class F>
-void StreamTwo<F>::initializeNonPersistents() {
-  if constexpr (solvesKvalues) {
-    ORVAN_LOG(3, "Entered for " << fullTag() << " with Flash type = "
-                                << (isLiquidLiquid ? "FlashLlTx" : "FlashVlTx"));
-    VphaseGeneric->model().prepare(this->T_, Vector(VphaseGeneric->x));
-    LphaseGeneric->model().prepare(this->T_, Vector(LphaseGeneric->x));
-    initializeNonPersistentsCommon();
-    ORVAN_LOG(4, "Initializing KVLs");
-    estimateFlash();
-  } else {
-    ORVAN_LOG(3, "Entered for " << fullTag());
-    initializeNonPersistentsCommon();
-  }
-  ORVAN_LOG(4, "Done");
-}
-
-template <class F>
-void StreamTwo<F>::precompute_isIdeal() {
-  ORVAN_LOG(3, "Entered");
-  if constexpr (!isLiquidLiquid) {
-    if (!this->isIdeal())
-      twofluid::solveIdealOnce(*this, std::fabs(Tphase->totalFlow().toDouble()) <= minFlow_);
-  }
-  ORVAN_LOG(4, "Done");
-}
-
-template <class F>
-void StreamTwo<F>::setFlash(FlashMode fm) try {
-  // The liquid-liquid flash knows PT alone, and only the flashes of K-values from T and P
-  // know PA and SA.
-  twofluid::FluidSteps<StreamTwo, F>::setFlash(*this, fm, __PRETTY_FUNCTION__, [](FlashMode m) {
-    const bool fraction = m == FlashMode::PA || m == FlashMode::SA;
-    return (isLiquidLiquid && m != FlashMode::PT) || (!std::is_base_of_v<FlashVlT, F> && fraction);
-  });
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-void StreamTwo<F>::updateFlash() try {
-  const char* function = __PRETTY_FUNCTION__;
-  const FlashMode fm = this->flashMode_;
-  ORVAN_LOG(3, "Entered for " << fullTag() << " with flashMode = " << to_string(fm));
-  ORVAN_LOG(4, "Vphase->fraction = " << printed(Vphase->fraction)
-                                     << " Lphase->fraction = " << printed(Lphase->fraction)
-                                     << " alfa_ = " << printed(this->alfa_));
-  if (!isFlashMode(fm)) throw ErrorSmartEnum(function, tag() + ": Flash mode", to_string(fm));
-  twofluid::compositionsToPhases(this->y_, this->x_, *VphaseGeneric, *LphaseGeneric);
-  // In PA and SA the vapour fraction is the specification and stays.
-  if (fm != FlashMode::PA && fm != FlashMode::SA)
-    Vphase->fraction = this->Fraction(this->vphaseIndex_, true);
-  Lphase->fraction = this->Fraction(this->lphaseIndex_, true);
-  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric}) absentphase::clearIfAbsent(*phase);
-  Stream::updateFlash();
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 template <class F>
 void StreamTwo<F>::estimateFlash() try {
   ORVAN_LOG(3, "Entered for " << fullTag() << " with P = " << printed(this->P_)
                               << ", T = " << printed(this->T_));
-  twofluid::compositionsFromPhases(*VphaseGeneric, *LphaseGeneric, this->y_, this->x_, this->sumy_,
-                                   this->sumx_);
+  this->compositionsFromPhases_();
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
   if constexpr (std::is_base_of_v<FlashVlT, F>)
@@ -300,88 +183,6 @@ void StreamTwo<F>::prepare_residuals() try {
   throw;
 }
 
-namespace {
-
-// The whole step of a Newton solve that puts the vapour fraction on a bound from inside it
-// turns the phase it empties into an absent one: where that phase has no root of its kind,
-// its row goes over from its pressure row (met inside by a pseudo-root of the corrected
-// pressure) to the held row at its branch's end, and the step's trial keeps the density of
-// the pseudo-root, off the held row by as much as the two densities differ. The curved trial
-// puts the emptied phase's density at the end it is held at; the straight trial stays as it
-// is, and so does every trial whose fraction stays inside.
-template <class S, class F>
-class HeldTrial {
-public:
-  explicit HeldTrial(S& s) : s_(s) {
-    auto* V = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-    auto* L = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-    if (V == nullptr || L == nullptr) return;
-    for (unsigned i = 0; i < s.size(); ++i) {
-      const Value* u = s.unknown(i);
-      if (s.unknownTag(i) == "alfa") alfa_ = static_cast<int>(i);
-      if (u == &V->beta_) beta_[0] = static_cast<int>(i);
-      if (u == &L->beta_) beta_[1] = static_cast<int>(i);
-    }
-    solver_ = dynamic_cast<SolverNleRecipes*>(s.solver());
-    if (alfa_ < 0 || beta_[0] < 0 || beta_[1] < 0 || solver_ == nullptr) return;
-    solver_->setTrialPath([this](const double* xold, const double*, double, double* x) {
-      place(xold, x);
-    });
-    installed_ = true;
-  }
-  ~HeldTrial() {
-    if (installed_) solver_->setTrialPath(nullptr);
-  }
-  HeldTrial(const HeldTrial&) = delete;
-  HeldTrial& operator=(const HeldTrial&) = delete;
-
-private:
-  void place(const double* xold, double* x) {
-    const std::size_t n = s_.size();
-    std::vector<double> from(xold, xold + n), to(x, x + n);
-    s_.unscalex(from.data());
-    s_.unscalex(to.data());
-    const double a0 = from[static_cast<std::size_t>(alfa_)];
-    const double a1 = to[static_cast<std::size_t>(alfa_)];
-    if (!(a0 > 0.0 && a0 < 1.0) || (a1 > 0.0 && a1 < 1.0)) return;
-    twofluid::AbsentEnd held;
-    try {
-      for (unsigned i = 0; i < n; ++i) s_.setValue(i, to[i]);
-      s_.prepare_residuals();
-      held = twofluid::FluidSteps<S, F>::absentEnd(s_);
-    } catch (Error&) {
-      return;
-    }
-    if (held.phase < 0) return;
-    const std::size_t b = static_cast<std::size_t>(beta_[held.phase]);
-    to[b] = held.beta.toDouble();
-    s_.scalex(to.data());
-    if (std::isfinite(to[b])) x[b] = to[b];
-  }
-
-  S& s_;
-  SolverNleRecipes* solver_ = nullptr;
-  int alfa_ = -1;
-  int beta_[2] = {-1, -1};
-  bool installed_ = false;
-};
-
-}  // namespace
-
-template <class F>
-int StreamTwo<F>::solveFlash(bool simultaneous, bool skip) try {
-  std::optional<HeldTrial<StreamTwo, F>> held;
-  if constexpr (solvesKvalues && !isLiquidLiquid)
-    if (!simultaneous) held.emplace(*this);
-  const int code = twofluid::FluidSteps<StreamTwo, F>::road(*this, simultaneous, skip);
-  // One verdict of this flash, read by every caller; none of its own inside an enclosing
-  // solve.
-  return simultaneous ? code : this->settle_(code);
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
 // The split judge on an end of the equation-of-state forms, one component's saturation
 // before it and a third phase refused after it; no other stream of these judges its end.
 template <class F>
@@ -417,13 +218,6 @@ std::vector<double> StreamTwo<F>::scannedFeed_() const {
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (components[i]->isSolid()) return {};
   return feed_();
-}
-
-template <class F>
-bool StreamTwo<F>::holdsSolid_() const {
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    if (components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0) return true;
-  return false;
 }
 
 template <class F>
@@ -516,16 +310,13 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   if (s.ended_(code) && onSaturationRoots(s, only)) return code;
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
-    std::ostringstream text;
-    text.precision(8);
-    text << "PA flash: no saturation of " << components[only]->name() << " is found at " << P
-         << " Pa (its critical pressure is " << components[only]->Pc().toDouble()
-         << " Pa): at no temperature from " << ::Tmin.toDouble() << " K to " << ::Tmax.toDouble()
-         << " K do a vapour and a liquid root of its equation have equal fugacities, so no "
-            "state has the vapour fraction "
-         << s.Vphase->fraction.toDouble();
-    s.refuse_(text.str());
-    return FlashOutcome::refusedCode;
+    return s.refuse_(twofluid::said(
+        8, "PA flash: no saturation of ", components[only]->name(), " is found at ", P,
+        " Pa (its critical pressure is ", components[only]->Pc().toDouble(),
+        " Pa): at no temperature from ", ::Tmin.toDouble(), " K to ", ::Tmax.toDouble(),
+        " K do a vapour and a liquid root of its equation have equal fugacities, so no "
+        "state has the vapour fraction ",
+        s.Vphase->fraction.toDouble()));
   }
   const FlashState failed(static_cast<const F&>(s));
   installSaturation(s, P, sat);
@@ -542,12 +333,9 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
   // that converged off the saturation's roots is refused.
   failed.restore(static_cast<F&>(s));
   if (code != 0) return code;
-  std::ostringstream text;
-  text.precision(8);
-  text << "PA flash: the saturation of " << components[only]->name() << " found at " << sat.T
-       << " K and " << P << " Pa is no solution of the stream's equations, " << polished.missed;
-  s.refuse_(text.str());
-  return FlashOutcome::refusedCode;
+  return s.refuse_(twofluid::said(
+      8, "PA flash: the saturation of ", components[only]->name(), " found at ", sat.T, " K and ",
+      P, " Pa is no solution of the stream's equations, ", polished.missed));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -606,14 +394,11 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
     }
     if (!result) {
       putBack(failed);
-      std::ostringstream text;
-      text.precision(8);
-      text << "SA flash: no saturation of " << components[only]->name()
-           << " within a factor of ten of " << start << " Pa (its critical pressure is " << highest
-           << " Pa) has the entropy " << s.Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
-           << alfa << ", and an end with both phases on one root is no state";
-      s.refuse_(text.str());
-      return FlashOutcome::refusedCode;
+      return s.refuse_(twofluid::said(
+          8, "SA flash: no saturation of ", components[only]->name(), " within a factor of ten of ",
+          start, " Pa (its critical pressure is ", highest, " Pa) has the entropy ",
+          s.Sset_.toDouble(), " J/(kmol*K) at the vapour fraction ", alfa,
+          ", and an end with both phases on one root is no state"));
     }
   }
   // The split's entropy at a fraction inside (0, 1) need not be monotonic along the
@@ -663,13 +448,11 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
   }
   putBack(state);
   if (states.size() == 1) return *result;
-  std::ostringstream text;
-  text.precision(10);
-  text << "SA flash: the entropy " << s.Sset_.toDouble() << " J/(kmol*K) at the vapour fraction "
-       << alfa << " is met by " << states.size() << " saturation states of "
-       << components[only]->name() << ": " << list.str() << ": it names no single state";
-  s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes, std::move(states));
-  return FlashOutcome::refusedCode;
+  return s.refuse_(twofluid::said(10, "SA flash: the entropy ", s.Sset_.toDouble(),
+                                  " J/(kmol*K) at the vapour fraction ", alfa, " is met by ",
+                                  states.size(), " saturation states of ", components[only]->name(),
+                                  ": ", list.str(), ": it names no single state"),
+                   FlashOutcome::Kind::metSeveralTimes, std::move(states));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -704,21 +487,12 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   const double keptT = kept.T().toDouble();
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
+  // The saturated liquid's and vapour's values; a phase model that refuses its saturated state
+  // leaves them unknown, and the flash will say what it makes of it.
   double liquid = 0.0, vapour = 0.0;
-  bool known = false;
-  try {
-    s.T_ = Value(T, "K");
-    s.P_ = P;
-    for (const double a : {0.0, 1.0}) {
-      s.alfa_ = Value(a);
-      s.prepare_residuals();
-      (a == 0.0 ? liquid : vapour) = (h ? s.calculateTotalH() : s.calculateTotalS()).toDouble();
-    }
-    known =
-        std::isfinite(vapour) && std::isfinite(liquid) && vapour != liquid && std::isfinite(spec);
-  } catch (Error&) {
-    // A phase model refuses the saturated state: the flash will say what it makes of it.
-  }
+  s.P_ = P;
+  const bool known = ofKind(s, h, 0.0, 0.0, T, liquid) && ofKind(s, h, 0.0, 1.0, T, vapour) &&
+                     vapour != liquid && std::isfinite(spec);
   if (!known) {
     // No decision: the flash starts where it stood.
     kept.putBack(static_cast<F&>(s));
@@ -768,15 +542,12 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
         s.alfa_ = Value(a);
         return {};
       }
-      std::ostringstream text;
-      text.precision(10);
-      text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
-           << " specified is met by " << states.size() << " states at " << P.toDouble()
-           << " Pa: " << list.str() << " (past the critical temperature the saturated liquid's "
-           << (h ? "enthalpy" : "entropy")
-           << " lies above the vapour's): it names no single "
-              "state";
-      twoStates = text.str();
+      twoStates = twofluid::said(
+          10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
+          " specified is met by ", states.size(), " states at ", P.toDouble(), " Pa: ", list.str(),
+          " (past the critical temperature the saturated liquid's ", (h ? "enthalpy" : "entropy"),
+          " lies above the vapour's): it names no single "
+          "state");
       if (metStates != nullptr) *metStates = std::move(states);
     }
     // The only root, or the one the flash will be refused at, lies on the liquid's side
@@ -1073,6 +844,8 @@ template class StreamTwo<FlashVlT>;
 template class StreamTwo<FlashVlTx>;
 template class StreamTwo<FlashLlTx>;
 
-// Every step defined here, for the streams with a solid too.
+// Every step defined here, for both streams.
+template struct twofluid::FluidSteps<StreamTwo<FlashVlT>, FlashVlT>;
+template struct twofluid::FluidSteps<StreamTwo<FlashVlTx>, FlashVlTx>;
 template struct twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>;
 template struct twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>;

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -103,16 +102,15 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
   restore();
   if (!twice) return code;
   const double Tliquid = other == 0.0 ? T2 : Tend, Tvapour = other == 0.0 ? Tend : T2;
-  std::ostringstream text;
-  text.precision(10);
-  text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
-       << " specified is met twice at " << P << " Pa, by a liquid at " << Tliquid
-       << " K and by a vapour at " << Tvapour
-       << " K (each phase takes the heats of its kind's ideal model, which jump where the "
-          "fluid's kind switches from liquid to vapour): it names no single state";
-  s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes,
-            std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
-  return FlashOutcome::refusedCode;
+  return s.refuse_(
+      twofluid::said(
+          10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
+          " specified is met twice at ", P, " Pa, by a liquid at ", Tliquid,
+          " K and by a vapour at ", Tvapour,
+          " K (each phase takes the heats of its kind's ideal model, which jump where the "
+          "fluid's kind switches from liquid to vapour): it names no single state"),
+      FlashOutcome::Kind::metSeveralTimes,
+      std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -68,21 +68,6 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   throw;
 }
 
-template <class F>
-int StreamTwo<F>::calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) try {
-  const int n = Stream::calculateResidualsEos(residuals, offset);
-  twofluid::FluidSteps<StreamTwo, F>::heldDensityRow(*this, residuals, offset);
-  return n;
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-twofluid::AbsentEnd StreamTwo<F>::absentEnd_() const {
-  return twofluid::FluidSteps<StreamTwo, F>::absentEnd(*this);
-}
-
 // Held one phase: the vapour fraction on its bound is the split's equation. With the density
 // specified, the vapour's slot is the specification's, and the absent vapour's density is
 // held by the row that its pressure formed (the flash's pressure row, just before the two
@@ -90,7 +75,7 @@ twofluid::AbsentEnd StreamTwo<F>::absentEnd_() const {
 template <class S, class F>
 void twofluid::FluidSteps<S, F>::heldSplitRow(S& s, std::vector<Value>& residuals,
                                               uint32_t offset) {
-  const AbsentEnd held = absentEnd(s);
+  const AbsentEnd held = s.absentEnd_();
   if (held.phase < 0) return;
   residuals[offset] = s.alfa_ - (held.phase == 0 ? Zero : One);
   const FlashMode fm = s.flashMode_;
@@ -142,44 +127,13 @@ void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals,
   }
 }
 
-// Both phases' pressure rows, an absent phase with no root of its kind held at its branch's
-// end instead.
-template <class S, class F>
-void twofluid::FluidSteps<S, F>::heldDensityRow(S& s, std::vector<Value>& residuals,
-                                                uint32_t offset) {
-  heldAbsentRow(s.flashMode_, absentEnd(s), *s.VphaseGeneric, *s.LphaseGeneric, residuals, offset);
-}
-
-template <class S, class F>
-twofluid::AbsentEnd twofluid::FluidSteps<S, F>::absentEnd(const S& s) {
-  return twofluid::absentEnd(s.flashMode_, s.alfa_.toDouble(), s.P_, s.T_, *s.VphaseGeneric,
-                             *s.LphaseGeneric, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_),
-                             s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
-}
-
 template int StreamTwo<FlashVl>::calculateResidualsEquilibrium(std::vector<Value>&, uint32_t);
 template int StreamTwo<FlashVlT>::calculateResidualsEquilibrium(std::vector<Value>&, uint32_t);
 template int StreamTwo<FlashVlTx>::calculateResidualsEquilibrium(std::vector<Value>&, uint32_t);
 template int StreamTwo<FlashLlTx>::calculateResidualsEquilibrium(std::vector<Value>&, uint32_t);
-template int StreamTwo<FlashVl>::calculateResidualsEos(std::vector<Value>&, uint32_t);
-template int StreamTwo<FlashVlT>::calculateResidualsEos(std::vector<Value>&, uint32_t);
-template int StreamTwo<FlashVlTx>::calculateResidualsEos(std::vector<Value>&, uint32_t);
-template int StreamTwo<FlashLlTx>::calculateResidualsEos(std::vector<Value>&, uint32_t);
-template twofluid::AbsentEnd StreamTwo<FlashVl>::absentEnd_() const;
-template twofluid::AbsentEnd StreamTwo<FlashVlT>::absentEnd_() const;
-template twofluid::AbsentEnd StreamTwo<FlashVlTx>::absentEnd_() const;
-template twofluid::AbsentEnd StreamTwo<FlashLlTx>::absentEnd_() const;
 template void twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::heldSplitRow(
     StreamTwoSolid<FlashVlT>&, std::vector<Value>&, uint32_t);
-template void twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::heldDensityRow(
-    StreamTwoSolid<FlashVlT>&, std::vector<Value>&, uint32_t);
-template twofluid::AbsentEnd twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::absentEnd(
-    const StreamTwoSolid<FlashVlT>&);
 template void twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::heldSplitRow(
     StreamTwoSolid<FlashVlTx>&, std::vector<Value>&, uint32_t);
-template void twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::heldDensityRow(
-    StreamTwoSolid<FlashVlTx>&, std::vector<Value>&, uint32_t);
-template twofluid::AbsentEnd twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::absentEnd(
-    const StreamTwoSolid<FlashVlTx>&);
 template void twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::kValueRows(
     StreamTwoSolid<FlashVlTx>&, std::vector<Value>&, uint32_t, const char*);

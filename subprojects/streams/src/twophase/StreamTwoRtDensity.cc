@@ -1,9 +1,9 @@
 // The ideal two-fluid stream's RT check of a liquid whose density does not follow P.
 #include <cmath>
-#include <sstream>
 #include <string>
 
 #include "FluidSteps.h"
+#include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/streams/StreamTwo.h"
@@ -33,11 +33,9 @@ std::string twofluid::FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
   }
   if (!(std::fabs(higher - rho) <= 1e-12 * std::fabs(rho))) return {};
   if (!(std::fabs(rho - spec) <= 1e-9 * spec)) return {};
-  std::ostringstream text;
-  text.precision(8);
-  text << "RT flash: the liquid of " << components[only]->name() << " at " << s.T_.toDouble()
-       << " K has the specified density at every pressure, so the density fixes no pressure";
-  return text.str();
+  return twofluid::said(
+      8, "RT flash: the liquid of ", components[only]->name(), " at ", s.T_.toDouble(),
+      " K has the specified density at every pressure, so the density fixes no pressure");
 }
 
 template std::string twofluid::FluidSteps<StreamTwo<FlashVlT>, FlashVlT>::liquidFixesNoPressure(

@@ -1,13 +1,14 @@
 #pragma once
-// The steps the two-fluid streams (with or without an inert solid) take alike: the flash's
-// compositions to and from the phases', the flash modes they know and the one ideal solve
-// that starts a real one. The steps append nothing to an error: the calling member does,
-// in its own class's name.
+// The steps the two-fluid streams (with or without an inert solid) take alike: the roots of
+// their specifications and splits, and the flash modes they know. The steps append nothing to an
+// error: the calling member does, in its own class's name.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "AbsentEnd.h"
@@ -35,7 +36,8 @@ bool rootOfSpecification(R&& residualAt, bool inT, double Pset, double Tset, std
 
 // The Rachford-Rice sum of the feed z over the K-values at the vapour fraction a: it falls
 // with a between its poles. Components absent from the feed take no part.
-inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<double>& z, double a) {
+inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<double>& z,
+                              double a) {
   double s = 0.0;
   for (std::size_t i = 0; i < z.size() && i < K.size(); ++i)
     if (z[i] > 0.0) s += z[i] * (K[i] - 1.0) / (1.0 + a * (K[i] - 1.0));
@@ -160,6 +162,15 @@ double newtonInInverseT(G&& g, double T, double lowest, double highest, double e
   return std::numeric_limits<double>::quiet_NaN();
 }
 
+// The pieces written one after another at the precision given, as the refusals name states.
+template <class... Pieces>
+std::string said(int precision, const Pieces&... pieces) {
+  std::ostringstream text;
+  text.precision(precision);
+  (text << ... << pieces);
+  return text.str();
+}
+
 // The K-value estimate of a solid: it stays out of the vapour.
 inline constexpr double solidKvalue = 1e-100;
 
@@ -170,38 +181,6 @@ inline bool isFlashMode(Orvan::Utility::FlashMode fm) {
   const auto i = static_cast<std::int32_t>(fm);
   return i >= static_cast<std::int32_t>(FlashMode::PT) &&
          i <= static_cast<std::int32_t>(FlashMode::SA);
-}
-
-// The row of an absent phase held at its branch's end (see absentEnd): its density's
-// packing fraction over the end's. In RT and RH the vapour's row holds the density
-// specification instead.
-inline void heldAbsentRow(Orvan::Utility::FlashMode fm, const AbsentEnd& held,
-                          Phase::Generic& vapour, Phase::Generic& liquid,
-                          std::vector<Value>& residuals, std::uint32_t offset) {
-  using Orvan::Utility::FlashMode;
-  if (held.phase < 0) return;
-  if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT)) return;
-  auto& eos = dynamic_cast<Phase::EosInterface&>((held.phase == 0 ? vapour : liquid).model());
-  residuals[offset + static_cast<std::uint32_t>(held.phase)] = eos.beta_ / held.beta - 1.0;
-}
-
-// The flash's vapour (y) and liquid (x) compositions into the phases'.
-inline void compositionsToPhases(const std::vector<Value>& y, const std::vector<Value>& x,
-                                 Phase::Generic& vapour, Phase::Generic& liquid) {
-  for (std::size_t i = 0; i < y.size() && i < vapour.x.size(); ++i) vapour.x[i] = y[i];
-  for (std::size_t i = 0; i < x.size() && i < liquid.x.size(); ++i) liquid.x[i] = x[i];
-}
-
-// The flash's compositions from the phases', with their sums.
-inline void compositionsFromPhases(const Phase::Generic& vapour, const Phase::Generic& liquid,
-                                   std::vector<Value>& y, std::vector<Value>& x, Value& sumy,
-                                   Value& sumx) {
-  for (std::size_t i = 0; i < y.size() && i < vapour.x.size(); ++i) y[i] = vapour.x[i];
-  for (std::size_t i = 0; i < x.size() && i < liquid.x.size(); ++i) x[i] = liquid.x[i];
-  sumx = Zero;
-  sumy = Zero;
-  for (const Value& v : x) sumx += v;
-  for (const Value& v : y) sumy += v;
 }
 
 // The equations of state of the stream's two fluid phases: both null unless both phases
@@ -218,21 +197,6 @@ EosPhases eosPhases(const S& s) {
   auto* L = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
   if (V == nullptr || L == nullptr) return {};
   return {V, L};
-}
-
-// A non-ideal flash solved once as ideal, the start of the real solve; the ideal flag goes
-// back whatever the ideal solve does.
-template <class S>
-void solveIdealOnce(S& stream, bool skip) {
-  if (stream.isIdeal()) return;
-  stream.setIdeal(true);
-  try {
-    stream.solveFlash(false, skip);
-  } catch (...) {
-    stream.setIdeal(false);
-    throw;
-  }
-  stream.setIdeal(false);
 }
 
 }  // namespace twofluid

@@ -1,0 +1,315 @@
+#include "orvan/streams/FluidStream.h"
+
+#include <cmath>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "../AbsentPhase.h"
+#include "FluidRoad.h"
+#include "FluidSteps.h"
+#include "TwoFluidSteps.h"
+#include "orvan/components/ComponentGeneric.h"
+#include "orvan/components/ListComponents.h"
+#include "orvan/core/SolverNleRecipes.h"
+#include "orvan/core/Vector.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/phases/Total.h"
+#include "orvan/streams/StreamTwo.h"
+#include "orvan/streams/StreamTwoSolid.h"
+#include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
+#include "orvan/utility/SmartEnumerator.h"
+#include "orvan/value/Printed.h"
+
+using Orvan::Utility::FlashMode;
+using Orvan::Utility::to_string;
+
+namespace {
+
+// The whole step of a Newton solve that puts the vapour fraction on a bound from inside it
+// turns the phase it empties into an absent one: where that phase has no root of its kind,
+// its row goes over from its pressure row (met inside by a pseudo-root of the corrected
+// pressure) to the held row at its branch's end, and the step's trial keeps the density of
+// the pseudo-root, off the held row by as much as the two densities differ. The curved trial
+// puts the emptied phase's density at the end it is held at; the straight trial stays as it
+// is, and so does every trial whose fraction stays inside. held() is the stream's absent end.
+template <class S>
+class HeldTrial {
+public:
+  HeldTrial(S& s, std::function<twofluid::AbsentEnd()> held) : s_(s), held_(std::move(held)) {
+    auto* V = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
+    auto* L = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
+    if (V == nullptr || L == nullptr) return;
+    for (unsigned i = 0; i < s.size(); ++i) {
+      const Value* u = s.unknown(i);
+      if (s.unknownTag(i) == "alfa") alfa_ = static_cast<int>(i);
+      if (u == &V->beta_) beta_[0] = static_cast<int>(i);
+      if (u == &L->beta_) beta_[1] = static_cast<int>(i);
+    }
+    solver_ = dynamic_cast<SolverNleRecipes*>(s.solver());
+    if (alfa_ < 0 || beta_[0] < 0 || beta_[1] < 0 || solver_ == nullptr) return;
+    solver_->setTrialPath(
+        [this](const double* xold, const double*, double, double* x) { place(xold, x); });
+    installed_ = true;
+  }
+  ~HeldTrial() {
+    if (installed_) solver_->setTrialPath(nullptr);
+  }
+  HeldTrial(const HeldTrial&) = delete;
+  HeldTrial& operator=(const HeldTrial&) = delete;
+
+private:
+  void place(const double* xold, double* x) {
+    const std::size_t n = s_.size();
+    std::vector<double> from(xold, xold + n), to(x, x + n);
+    s_.unscalex(from.data());
+    s_.unscalex(to.data());
+    const double a0 = from[static_cast<std::size_t>(alfa_)];
+    const double a1 = to[static_cast<std::size_t>(alfa_)];
+    if (!(a0 > 0.0 && a0 < 1.0) || (a1 > 0.0 && a1 < 1.0)) return;
+    twofluid::AbsentEnd held;
+    try {
+      for (unsigned i = 0; i < n; ++i) s_.setValue(i, to[i]);
+      s_.prepare_residuals();
+      held = held_();
+    } catch (Error&) {
+      return;
+    }
+    if (held.phase < 0) return;
+    const std::size_t b = static_cast<std::size_t>(beta_[held.phase]);
+    to[b] = held.beta.toDouble();
+    s_.scalex(to.data());
+    if (std::isfinite(to[b])) x[b] = to[b];
+  }
+
+  S& s_;
+  std::function<twofluid::AbsentEnd()> held_;
+  SolverNleRecipes* solver_ = nullptr;
+  int alfa_ = -1;
+  int beta_[2] = {-1, -1};
+  bool installed_ = false;
+};
+
+}  // namespace
+
+template <class Own, class F>
+twofluid::FluidStream<Own, F>::FluidStream(Orvan::Persistency::Defaults defaults, uint32_t id,
+                                           Persistency* store, Persistent* parent, Persistent* root)
+    : Model(defaults, id, store, parent, root), Stream(defaults, id, store, parent, root), F() {}
+
+template <class Own, class F>
+twofluid::FluidStream<Own, F>::~FluidStream() {
+  const std::string function = named_("~" + std::string(Own::className_));
+  ORVAN_LOG_AS(function.c_str(), 3, "Entered with " << this->id());
+  ORVAN_LOG_AS(function.c_str(), 4, "Done");
+}
+
+template <class Own, class F>
+std::string twofluid::FluidStream<Own, F>::named_(std::string_view member) {
+  return std::string(Own::className_) + "<F>::" + std::string(member) + "()";
+}
+
+template <class Own, class F>
+Stream& twofluid::FluidStream<Own, F>::operator=(const Stream& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+template <class Own, class F>
+Stream& twofluid::FluidStream<Own, F>::operator=(Stream&& other) {
+  Object::operator=(other);
+  return *this;
+}
+
+template <class Own, class F>
+std::unique_ptr<Node> twofluid::FluidStream<Own, F>::clone() const {
+  auto copy = std::make_unique<Own>(this->defaults(), 0, nullptr, nullptr, nullptr);
+  copy->Object::operator=(*this);
+  copy->addVariables();
+  return copy;
+}
+
+template <class Own, class F>
+Orvan::Utility::MassBalanceMode twofluid::FluidStream<Own, F>::representation() const {
+  return Orvan::Utility::MassBalanceMode::Nx;
+}
+
+template <class Own, class F>
+ObjectiveNleAd* twofluid::FluidStream<Own, F>::objectiveFunction() {
+  return static_cast<F*>(this);
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::go(Calculatable::SolutionMode mode, int level) {
+  Stream::go(mode, level, {VphaseGeneric, LphaseGeneric});
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::initializeNonPersistents() {
+  const std::string function = named_("initializeNonPersistents");
+  const std::string common = named_("initializeNonPersistentsCommon");
+  constexpr bool fugacities = std::is_base_of_v<FlashVlTx, F>;
+  // The stream with a solid shows the lines of its real flash at any ordinary verbosity.
+  const int adjustment = fugacities && withSolid_ ? 1000 : 0;
+  const char* kind = !fugacities || withSolid_         ? ""
+                     : std::is_base_of_v<FlashLlTx, F> ? " with Flash type = FlashLlTx"
+                                                       : " with Flash type = FlashVlTx";
+  ORVAN_LOG_IF_AS(function.c_str(), this->logs(3, adjustment), 3,
+                  "Entered for " << this->fullTag() << kind);
+  if constexpr (fugacities) {
+    VphaseGeneric->model().prepare(this->T_, Vector(VphaseGeneric->x));
+    LphaseGeneric->model().prepare(this->T_, Vector(LphaseGeneric->x));
+  }
+  ORVAN_LOG_AS(common.c_str(), 3, "Entered");
+  Stream::initializeNonPersistents();
+  // A phase stored absent carries the zero density as its mark.
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
+    absentphase::startDensity(*phase, this->P, this->T);
+  static_cast<Own&>(*this).initializeNonPersistentsCommon();
+  ORVAN_LOG_AS(common.c_str(), 4, "Done");
+  if constexpr (fugacities) {
+    ORVAN_LOG_IF_AS(function.c_str(), this->logs(4, adjustment), 4, "Initializing KVLs");
+    this->estimateFlash();
+  }
+  ORVAN_LOG_IF_AS(function.c_str(), this->logs(4, adjustment), 4, "Done");
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
+  const std::string function = named_("precompute_isIdeal");
+  ORVAN_LOG_AS(function.c_str(), 3, "Entered");
+  if constexpr (!std::is_base_of_v<FlashLlTx, F>) {
+    // Solved once as ideal, the start of the real solve; the ideal flag goes back whatever
+    // the ideal solve does.
+    if (!this->isIdeal()) {
+      this->setIdeal(true);
+      try {
+        solveFlash(false, std::fabs(Tphase->totalFlow().toDouble()) <= this->minFlow_);
+      } catch (...) {
+        this->setIdeal(false);
+        throw;
+      }
+      this->setIdeal(false);
+    }
+  }
+  ORVAN_LOG_AS(function.c_str(), 4, "Done");
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::setFlash(FlashMode fm) try {
+  FluidSteps<Own, F>::setFlash(static_cast<Own&>(*this), fm, named_("setFlash").c_str(),
+                               [](FlashMode m) {
+                                 const bool fraction = m == FlashMode::PA || m == FlashMode::SA;
+                                 return (std::is_base_of_v<FlashLlTx, F> && m != FlashMode::PT) ||
+                                        (!std::is_base_of_v<FlashVlT, F> && fraction);
+                               });
+} catch (Error& e) {
+  e.append(named_("setFlash").c_str());
+  throw;
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::updateFlash() try {
+  const std::string function = named_("updateFlash");
+  const FlashMode fm = this->flashMode_;
+  ORVAN_LOG_AS(function.c_str(), 3,
+               "Entered for " << this->fullTag() << " with flashMode = " << to_string(fm));
+  if constexpr (!withSolid_)
+    ORVAN_LOG_AS(function.c_str(), 4,
+                 "Vphase->fraction = " << printed(Vphase->fraction)
+                                       << " Lphase->fraction = " << printed(Lphase->fraction)
+                                       << " alfa_ = " << printed(this->alfa_));
+  if (!isFlashMode(fm))
+    throw ErrorSmartEnum(function.c_str(), this->tag() + ": Flash mode", to_string(fm));
+  std::vector<Quantity>&y = VphaseGeneric->x, &x = LphaseGeneric->x;
+  for (std::size_t i = 0; i < this->y_.size() && i < y.size(); ++i) y[i] = this->y_[i];
+  for (std::size_t i = 0; i < this->x_.size() && i < x.size(); ++i) x[i] = this->x_[i];
+  // In PA and SA the vapour fraction is the specification and stays, and with a solid the
+  // liquid is the rest of the fluid. Taken from the split instead, it left the split's own
+  // tolerance to the solid, which takes what the other two leave: a stream fed no solid had
+  // a solid of 5e-12 with no composition, whose density does not exist.
+  const bool fraction = fm == FlashMode::PA || fm == FlashMode::SA;
+  if (!fraction) Vphase->fraction = this->Fraction(this->vphaseIndex_, true);
+  if constexpr (withSolid_)
+    if (fraction) Lphase->fraction = static_cast<Own&>(*this).fluidFraction_ - Vphase->fraction;
+  if (!withSolid_ || !fraction) Lphase->fraction = this->Fraction(this->lphaseIndex_, true);
+  // A fluid phase the state does not hold reads zero, not a new stream's placeholders or the
+  // last state's numbers.
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric}) absentphase::clearIfAbsent(*phase);
+  Stream::updateFlash();
+} catch (Error& e) {
+  e.append(named_("updateFlash").c_str());
+  throw;
+}
+
+template <class Own, class F>
+int twofluid::FluidStream<Own, F>::calculateResidualsEos(std::vector<Value>& residuals,
+                                                         uint32_t offset) try {
+  const int n = Stream::calculateResidualsEos(residuals, offset);
+  // An absent phase held at its branch's end has its density's packing fraction over the end's
+  // as its row; in RT and RH the vapour's row holds the density specification instead.
+  const AbsentEnd held = absentEnd_();
+  const FlashMode fm = this->flashMode_;
+  if (held.phase >= 0 && !(held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT))) {
+    Phase::Generic* phase = held.phase == 0 ? VphaseGeneric : LphaseGeneric;
+    auto& eos = dynamic_cast<Phase::EosInterface&>(phase->model());
+    residuals[offset + static_cast<uint32_t>(held.phase)] = eos.beta_ / held.beta - 1.0;
+  }
+  return n;
+} catch (Error& e) {
+  e.append(named_("calculateResidualsEos").c_str());
+  throw;
+}
+
+template <class Own, class F>
+int twofluid::FluidStream<Own, F>::solveFlash(bool simultaneous, bool skip) try {
+  Own& s = static_cast<Own&>(*this);
+  // The stream with a solid takes every trial of its Newton solve as it stands.
+  constexpr bool held = std::is_same_v<Own, StreamTwo<F>> && std::is_base_of_v<FlashVlTx, F> &&
+                        !std::is_base_of_v<FlashLlTx, F>;
+  std::optional<HeldTrial<Own>> trial;
+  if constexpr (held)
+    if (!simultaneous) trial.emplace(s, [this] { return absentEnd_(); });
+  const int code = FluidSteps<Own, F>::road(s, simultaneous, skip);
+  return simultaneous ? code : this->settle_(code);
+} catch (Error& e) {
+  e.append(named_("solveFlash").c_str());
+  throw;
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::compositionsFromPhases_() {
+  const std::vector<Quantity>&y = VphaseGeneric->x, &x = LphaseGeneric->x;
+  for (std::size_t i = 0; i < this->y_.size() && i < y.size(); ++i) this->y_[i] = y[i];
+  for (std::size_t i = 0; i < this->x_.size() && i < x.size(); ++i) this->x_[i] = x[i];
+  this->sumx_ = Zero;
+  this->sumy_ = Zero;
+  for (const Value& v : this->x_) this->sumx_ += v;
+  for (const Value& v : this->y_) this->sumy_ += v;
+}
+
+template <class Own, class F>
+twofluid::AbsentEnd twofluid::FluidStream<Own, F>::absentEnd_() const {
+  return twofluid::absentEnd(this->flashMode_, this->alfa_.toDouble(), this->P_, this->T_,
+                             *VphaseGeneric, *LphaseGeneric, this->X(this->vphaseIndex_),
+                             this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
+                             this->Sumx(this->lphaseIndex_));
+}
+
+template <class Own, class F>
+bool twofluid::FluidStream<Own, F>::holdsSolid_() const {
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0) return true;
+  return false;
+}
+
+template class twofluid::FluidStream<StreamTwo<FlashVl>, FlashVl>;
+template class twofluid::FluidStream<StreamTwo<FlashVlT>, FlashVlT>;
+template class twofluid::FluidStream<StreamTwo<FlashVlTx>, FlashVlTx>;
+template class twofluid::FluidStream<StreamTwo<FlashLlTx>, FlashLlTx>;
+template class twofluid::FluidStream<StreamTwoSolid<FlashVlT>, FlashVlT>;
+template class twofluid::FluidStream<StreamTwoSolid<FlashVlTx>, FlashVlTx>;

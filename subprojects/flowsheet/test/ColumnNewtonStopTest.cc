@@ -1,12 +1,13 @@
 // Nineteen-stage propane / n-butane columns fed at 284.48 K whose last stripping stage is
 // n-butane with a trace of propane: its two phases exist only within about 1e-6 K of its
-// bubble point, and the split sum's slope in alfa there is the trace's. With the one-phase
-// corrections the stage's split row had that slope on the liquid side (8e-8 in T against 3.9
-// on the two-phase side): the rich feed at reflux 2 and boil-up 3 took a Newton step 2.1e6
-// long, of which its search took 3e-6, and ended "dubious convergence" at 9.6e-7 against
-// 1e-11. In the lean one at 4 / 4 a step of 1.2e-6 K took the stage across its dew point,
-// where its split was held on 1 from 0.44: its residuals jumped by 0.1 and the reboiler's
-// feed went to nothing. Each converges, its products carrying the feed.
+// bubble point, and the split sum's slope in alfa there is the trace's. The one-phase
+// corrections leave the stage's split row that slope on the liquid side (8e-8 in T against
+// 3.9 on the two-phase side): from there the rich feed at reflux 2 and boil-up 3 takes a
+// Newton step 2.1e6 long, of which its search takes 3e-6, and ends "dubious convergence" at
+// 9.6e-7 against 1e-11. In the lean one at 4 / 4 a step of 1.2e-6 K takes the stage across
+// its dew point, where a split held on 1 from 0.44 makes its residuals jump by 0.1 and the
+// reboiler's feed go to nothing. With the row clamped between the bounds' pieces and the
+// held split continuous, each converges, its products carrying the feed.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -411,7 +411,7 @@ TEST_F(TwoComponents, ClipAndFractionTable) {
 // split. The state is two-phase for 1 - K(butane) between 8.75e-9 (dew) and 1.75e-8
 // (bubble) with K(propane) = 2. Inside that band a split stays where it is, and just past
 // the dew point too, where the sum is still below 1 - alfa: the split runs on across the dew
-// point (held on 1 there, it jumped from 0.45 to 1 with a step of 1e-9 in K). Farther past it
+// point (a split held on 1 there jumps from 0.45 to 1 with a step of 1e-9 in K). Farther past it
 // the row is the vapour's bound, 1 - alfa, and within the flash's tolerance of 1 the split
 // is 1.
 TEST_F(TwoComponents, TraceBesideKNearOneIsSplitByItsKValues) {
@@ -435,8 +435,8 @@ TEST_F(TwoComponents, TraceBesideKNearOneIsSplitByItsKValues) {
 
 // The same trace: the split is continuous in alfa across the edge of the band held on 1
 // and in K across the dew point, and the split row beside a bound has a unit slope in alfa
-// (with the one-phase corrections its slope was the trace's, 4e-9: a row that fixed
-// neither alfa nor T, and a column's Newton step from it 2.1e6 long).
+// (with the one-phase corrections its slope is the trace's, 4e-9: a row that fixes neither
+// alfa nor T, and a column's Newton step from it 2.1e6 long).
 TEST_F(TwoComponents, TraceSplitRunsOnAcrossItsBandAndDewPoint) {
   OneDirection dir;
   const double trace = 1.75e-8;

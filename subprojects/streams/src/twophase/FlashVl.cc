@@ -226,11 +226,6 @@ void FlashVl::calculateSplit(const Vector& z) {
   // (a dissolved gas enriched fivefold or negative in a liquid that is the feed). The split
   // residual goes on along the bound's slope (beyond_ times slope_): smooth, and with no
   // root past the bound.
-  // Where the K-values leave no second phase (sum z_i / K_i <= 1 < sum z_i K_i: vapour
-  // only; the other way round: liquid only) and alfa_ is as near that bound as the split
-  // residual can tell (its slope times the distance below the flash's tolerance), the split
-  // is the bound. Farther off the split stays alfa_'s, so a state crossing its dew or bubble
-  // point keeps a continuous split.
   // Where the sum's slope in alfa is a trace's (traceWeight 1), the split row is the sum
   // clamped between the bounds' pieces, -alfa and 1 - alfa (calculateResidualsRrg). Within
   // the flash's tolerance of its bound on that piece the split is the bound, with no slope
@@ -265,6 +260,10 @@ void FlashVl::calculateSplit(const Vector& z) {
     held = shift > 0.0 && (top ? std::fabs(1.0 - a) : std::fabs(a)) <= shift;
     shifted = !held && shift > 0.0 && a >= 0.0 && a <= 1.0;
   } else {
+    // Elsewhere, where the K-values leave no second phase (sum z_i / K_i <= 1 < sum z_i K_i:
+    // vapour only; the other way round: liquid only) and alfa_ is as near that bound as the
+    // split residual can tell (its slope, at least half the square root of the tolerance,
+    // times the distance below the tolerance), the split is the bound.
     // With every K-value 1 (the nominal phase the feed on its own root, far above a
     // mixture's pseudo-critical temperature) the sums are 1 and only their rounding would
     // pick a bound (it sent a vapour at alfa_ = 1 to the liquid's): they decide only where

@@ -339,24 +339,18 @@ TEST_F(ColumnBalanceTest, SweepOfShortColumnsConverges) {
 
 // The finer sweep (the label sweeps): 96 columns over both mixtures, four reflux / boil-up
 // pairs, three shapes, two feed temperatures and two feed compositions. Every column of six
-// and of eleven stages converges, and all but four of nineteen, each of propane / n-butane
-// fed at 284.48 K, whose last stripping stages hold the light component as a trace beside a
-// heavy one whose K is within 1e-6 of 1: the rich feed with reflux and boil-up 1.5 ends at
-// the iteration limit, its torn stripping flows driven below 0 on the way ("negative
-// material flow"), and three more end "dubious convergence" (reflux / boil-up 2 / 3 of the
-// rich feed, 4 / 4 and 4.335 / 4.554 of the lean one). The rich one at 2 / 3 stops one step
-// short, where the search took 3e-6 of a step across a kink of its last stripping stage's
-// split row (ColumnNewtonStopTest.cc); in the lean one at 4 / 4 a step of 1.2e-6 K takes that
-// stage across its dew point, where its split, held on 1 wherever the split row's slope (the
-// trace's) times the distance to 1 lies below the stage flash's tolerance, jumps from 0.44
-// to 1, its residuals by 0.1 and the reboiler's feed to nothing. Errors, never a converged
-// column with a balance open.
+// and of eleven stages converges, and all but one of nineteen, whose last stripping stages
+// hold the light component as a trace beside a heavy one whose K is within 1e-6 of 1 (the
+// split row there is clamped between the bounds' pieces, ColumnNewtonStopTest.cc): the rich
+// propane / n-butane feed at 284.48 K with reflux and boil-up 1.5 ends at the iteration
+// limit, its torn stripping flows driven below 0 on the way ("negative material flow").
+// Errors, never a converged column with a balance open.
 TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
   struct Row {
     Shape shape;
     int closed, failed;
   };
-  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 28, 4}};
+  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 31, 1}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.shape.stages) + " stages");
     const SweepCounts n = sweepColumns(sweptRatios, {r.shape});

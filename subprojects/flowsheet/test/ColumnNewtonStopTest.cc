@@ -1,15 +1,13 @@
-// The end of the Newton solve of a nineteen-stage propane / n-butane column fed at 284.48 K
-// (rich feed, 0.6843 propane, reflux 2 and boil-up 3): its steps contract the largest
-// residual to 1e-6 and then stall at 9.6e-7 against the sheet's tolerance of 1e-11. Its last
-// stripping stage is n-butane with a trace of propane, whose two phases exist only within
-// about 1e-6 K of its bubble point, and its split row has a kink there: the row's slope in
-// the stage's temperature is 8e-8 on the liquid side and 3.9 on the two-phase side (scaled
-// unknowns). The residuals are smooth elsewhere: along the Newton step at the stall they
-// follow the Jacobian to 1e-13. From the liquid side of the kink the Newton step is 2.1e6
-// long and the search takes 3e-6 of it, which moves no unknown by 1e-8 of itself, and the
-// solve ends there; across the kink, where that short step ends, the next step is 0.8 long
-// and meets the tolerance (a solve started there converges in one step). The column ends
-// with an error, never converged with a balance open.
+// Nineteen-stage propane / n-butane columns fed at 284.48 K whose last stripping stage is
+// n-butane with a trace of propane: its two phases exist only within about 1e-6 K of its
+// bubble point, and the split sum's slope in alfa there is the trace's. The one-phase
+// corrections leave the stage's split row that slope on the liquid side (8e-8 in T against
+// 3.9 on the two-phase side): from there the rich feed at reflux 2 and boil-up 3 takes a
+// Newton step 2.1e6 long, of which its search takes 3e-6, and ends "dubious convergence" at
+// 9.6e-7 against 1e-11. In the lean one at 4 / 4 a step of 1.2e-6 K takes the stage across
+// its dew point, where a split held on 1 from 0.44 makes its residuals jump by 0.1 and the
+// reboiler's feed go to nothing. With the row clamped between the bounds' pieces and the
+// held split continuous, each converges, its products carrying the feed.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,9 +46,21 @@ protected:
 
 }  // namespace
 
-TEST_F(ColumnNewtonStop, RichFeedAtRefluxTwoAndBoilUpThreeEndsWithAnError) {
-  auto c = column(0.6843, 284.48, 2.0, 3.0);
-  c->calculate(0);
-  ASSERT_FALSE(c->errors.value.empty());
-  EXPECT_EQ(c->errors.value.front(), "convergence on deltax; dubious convergence");
+TEST_F(ColumnNewtonStop, TraceStageColumnsConvergeWithTheirBalancesClosed) {
+  struct Row {
+    const char* name;
+    double z, RR, BR;
+  } rows[] = {{"rich, 2 / 3", 0.6843, 2.0, 3.0}, {"lean, 4 / 4", 0.3, 4.0, 4.0}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    auto c = column(r.z, 284.48, r.RR, r.BR);
+    c->calculate(0);
+    ASSERT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+    for (int j = 0; j < 2; ++j) {
+      double miss = testrouting::componentFlow(stream(*c, "F"), j);
+      for (const char* p : {"DV", "D", "B"}) miss -= testrouting::componentFlow(stream(*c, p), j);
+      EXPECT_LE(std::fabs(miss), 1e-9 * 0.017398) << j;
+    }
+    EXPECT_GT(stream(*c, "B").Q("Tphase.ndot").toDouble(), 0.0);
+  }
 }

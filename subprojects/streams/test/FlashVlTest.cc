@@ -407,21 +407,21 @@ TEST_F(TwoComponents, ClipAndFractionTable) {
 }
 
 // A trace of propane (1.75e-8) beside n-butane whose K is within 1e-8 of 1, as in the last
-// stripping stage of a long column: the split residual's slope is below the flash's
-// tolerance at any split. The state is two-phase for 1 - K(butane) between 8.75e-9 (dew)
-// and 1.75e-8 (bubble) with K(propane) = 2. Inside that band a split stays where it is; past
-// the dew point the K-values leave no liquid and the residual cannot tell a split from the
-// bound, so the split is the bound, however far the Newton unknown lies from it (a nearly
-// pure vapour with traces is fixed only to some 1e-3 of its bound, and a split kept there
-// put its PS 33 mK off).
+// stripping stage of a long column: the split sum's slope in alfa is the trace's at any
+// split. The state is two-phase for 1 - K(butane) between 8.75e-9 (dew) and 1.75e-8
+// (bubble) with K(propane) = 2. Inside that band a split stays where it is, and just past
+// the dew point too, where the sum is still below 1 - alfa: the split runs on across the dew
+// point (a split held on 1 there jumps from 0.45 to 1 with a step of 1e-9 in K). Farther past it
+// the row is the vapour's bound, 1 - alfa, and within the flash's tolerance of 1 the split
+// is 1.
 TEST_F(TwoComponents, TraceBesideKNearOneIsSplitByItsKValues) {
   const double trace = 1.75e-8;
   Vl f({trace, 1.0 - trace});
   struct Case {
     double oneMinusK, alfa, vapour;
-  } cases[] = {{0.9e-8, 0.45, 0.45},     // two phases
-               {0.8e-8, 0.45, 1.0},      // vapour only, far from the bound
-               {0.8e-8, 0.99995, 1.0},   // vapour only, at the bound
+  } cases[] = {{0.9e-8, 0.45, 0.45},           // two phases
+               {0.8e-8, 0.45, 0.45},           // just past the dew point
+               {0.5e-8, 1.0 - 1e-9, 1.0},      // vapour only, within the tolerance of 1
                {0.9e-8, 0.99995, 0.99995}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "1 - K " << c.oneMinusK << ", alfa " << c.alfa);
@@ -433,21 +433,83 @@ TEST_F(TwoComponents, TraceBesideKNearOneIsSplitByItsKValues) {
   }
 }
 
+// The same trace: the split is continuous in alfa across the edge of the band held on 1
+// and in K across the dew point, and the split row beside a bound has a unit slope in alfa
+// (with the one-phase corrections its slope is the trace's, 4e-9: a row that fixes neither
+// alfa nor T, and a column's Newton step from it 2.1e6 long).
+TEST_F(TwoComponents, TraceSplitRunsOnAcrossItsBandAndDewPoint) {
+  OneDirection dir;
+  const double trace = 1.75e-8;
+  Vl f({trace, 1.0 - trace});
+  auto vapourAt = [&](double oneMinusK, double alfa) {
+    f.setK({2.0, 1.0 - oneMinusK});
+    f.alfaRef() = Value(alfa);
+    f.split();
+    return f.Fraction(PhaseIndex::vapor, false).toDouble();
+  };
+  // alfa across the band's edge (its excess over 1 - alfa is 3.75e-9 at the bound) in steps
+  // of 1e-11: the split never moves by more than twice the step, and never back.
+  double largest = 0.0, last = vapourAt(0.5e-8, 1.0 - 1e-8);
+  int back = 0;
+  for (int k = 1; k <= 1000; ++k) {
+    const double v = vapourAt(0.5e-8, 1.0 - 1e-8 + k * 1e-11);
+    largest = std::max(largest, std::fabs(v - last));
+    if (v < last) ++back;
+    last = v;
+  }
+  EXPECT_LE(largest, 2.0e-11 + 1e-15);
+  EXPECT_EQ(back, 0);
+  EXPECT_EQ(last, 1.0);
+  // 1 - K across the dew point at alfa 0.45 and at 1 - 1e-9, in steps of 1e-12.
+  for (const double alfa : {0.45, 1.0 - 1e-9}) {
+    SCOPED_TRACE(alfa);
+    largest = 0.0;
+    last = vapourAt(1.0e-8, alfa);
+    for (int k = 1; k <= 7000; ++k) {
+      const double v = vapourAt(1.0e-8 - k * 1e-12, alfa);
+      largest = std::max(largest, std::fabs(v - last));
+      last = v;
+    }
+    EXPECT_LE(largest, 1e-11);
+  }
+  struct Row {
+    double oneMinusK, alfa, res, slope;
+  } rows[] = {
+      {0.5e-8, 1.0 - 1e-9, 1e-9, -1.0},  // vapour only: 1 - alfa
+      {2.5e-8, 1e-9, -1e-9, -1.0},       // liquid only: -alfa
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(testing::Message() << "1 - K " << r.oneMinusK << ", alfa " << r.alfa);
+    f.setK({2.0, 1.0 - r.oneMinusK});
+    f.alfaRef() = OneDirection::seeded(r.alfa);
+    f.split();
+    const Value res = f.calculateResidualsRrg();
+    EXPECT_NEAR(res.toDouble(), r.res, 1e-16);
+    EXPECT_NEAR(der(res), r.slope, 1e-12);
+  }
+  // Between the dew and bubble points the row is the sum itself, its slope the trace's.
+  f.setK({2.0, 1.0 - 1.3e-8});
+  f.alfaRef() = OneDirection::seeded(0.45);
+  f.split();
+  const Value res = f.calculateResidualsRrg();
+  EXPECT_LT(std::fabs(der(res)), 1e-8);
+}
+
 // The same trace: a split held on its bound within the flash's tolerance gives its phases
 // the bound's fractions with no slope in alfa, since they do not move with it; a split past
-// its bound or between the dew and bubble points keeps alfa's slope. With the slope kept, an
-// enclosing Newton solve asked the units downstream of a dry gas to move with phases that
-// stay where they are.
+// its bound, between the dew and bubble points or just past the dew point keeps alfa's
+// slope. With the slope kept, an enclosing Newton solve asked the units downstream of a dry
+// gas to move with phases that stay where they are.
 TEST_F(TwoComponents, SplitHeldWithinTheToleranceTakesNoSlopeOfAlfa) {
   OneDirection dir;
   const double trace = 1.75e-8;
   Vl f({trace, 1.0 - trace});
   struct Case {
     double oneMinusK, alfa, vapour, slope;
-  } cases[] = {{0.8e-8, 0.99995, 1.0, 0.0},   // vapour only, held at the bound
-               {0.8e-8, 0.45, 1.0, 0.0},      // vapour only, held far from the bound
-               {0.9e-8, 0.45, 0.45, 1.0},     // two phases
-               {0.9e-8, 1.3, 1.0, 1.0}};      // past the bound of a two-phase state
+  } cases[] = {{0.5e-8, 1.0 - 1e-9, 1.0, 0.0},  // vapour only, held at the bound
+               {0.8e-8, 0.45, 0.45, 1.0},       // just past the dew point
+               {0.9e-8, 0.45, 0.45, 1.0},       // two phases
+               {0.9e-8, 1.3, 1.0, 1.0}};        // past the bound of a two-phase state
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "1 - K " << c.oneMinusK << ", alfa " << c.alfa);
     f.setK({2.0, 1.0 - c.oneMinusK});

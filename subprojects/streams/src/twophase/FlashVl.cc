@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -29,6 +30,38 @@ constexpr double minWidth = 2.220446049250313e-12;
 Value derivativePart(const Value& v) { return v - v.toDouble(); }
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+// 1 where a mixture's split sum has a trace's slope in alfa (at most half the square root
+// of the flash's tolerance, which fixes alfa no closer than that), 0 from the square root
+// up, and linear between.
+double traceWeight(double slope, double tolerance) {
+  const double sigma = std::sqrt(tolerance);
+  return std::clamp(2.0 - 2.0 * slope / sigma, 0.0, 1.0);
+}
+
+// The larger of the split sum's slopes in alfa at 0 and at 1, sum z_i (K_i - 1)^2 and
+// sum z_i (K_i - 1)^2 / K_i^2: the slope between them lies below their sum.
+template <class T>
+T boundSlope(const Vector& z, const std::vector<Value>& kVL) {
+  T at0(0.0), at1(0.0);
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (!(z[i].toDouble() > 0.0)) continue;
+    if constexpr (std::is_same_v<T, double>) {
+      const double zi = z[i].toDouble(), K = kVL[at(i)].toDouble();
+      at0 += zi * (K - 1.0) * (K - 1.0);
+      if (K > 0.0) at1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
+    } else {
+      const Value& zi = z[i];
+      const Value& K = kVL[at(i)];
+      at0 += zi * (K - 1.0) * (K - 1.0);
+      if (K.toDouble() > 0.0) at1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
+    }
+  }
+  if constexpr (std::is_same_v<T, double>)
+    return std::max(at0, at1);
+  else
+    return at0.toDouble() > at1.toDouble() ? at0 : at1;
+}
 }  // namespace
 
 // The vectors are sized for the component list of the construction; a list grown since
@@ -191,50 +224,91 @@ void FlashVl::calculateSplit(const Vector& z) {
   // (a dissolved gas enriched fivefold or negative in a liquid that is the feed). The split
   // residual goes on along the bound's slope (beyond_ times slope_): smooth, and with no
   // root past the bound.
-  // Where the K-values leave no second phase (sum z_i / K_i <= 1 < sum z_i K_i: vapour
-  // only; the other way round: liquid only) and alfa_ is as near that bound as the split
-  // residual can tell (its slope times the distance below the flash's tolerance), the split
-  // is the bound: the slope can be as small as a trace's fraction, which fixes alfa_ only to
-  // the tolerance over it (a vapour fraction of 0.99993 for a vapour). Farther off the split
-  // stays alfa_'s, so a state crossing its dew or bubble point keeps a continuous split.
+  // Where the sum's slope in alfa is a trace's (traceWeight 1), the split row is the sum
+  // clamped between the bounds' pieces, -alfa and 1 - alfa (calculateResidualsRrg). Within
+  // the flash's tolerance of its bound on that piece the split is the bound, with no slope
+  // in alfa_; short of it the split is alfa_ moved towards the bound by the row's excess
+  // over the bound's piece, at most the tolerance: the split runs on without a step at the
+  // band's edge and at the dew and bubble points, where the excess is 0.
   int present = 0;
-  double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0;
+  const double a = alfa_.toDouble();
+  const double ac = std::clamp(a, 0.0, 1.0);
+  double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0, f = 0.0;
+  bool awayFromOne = false;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const double zi = z[i].toDouble(), K = kVL_[at(i)].toDouble();
     if (!(zi > 0.0)) continue;
     ++present;
+    if (K > 0.0 && std::fabs(K - 1.0) > std::sqrt(epsilon)) awayFromOne = true;
     kz += K * zi;
     zk += zi / (K > 0.0 ? K : epsilon);
     slope0 += zi * (K - 1.0) * (K - 1.0);
     if (K > 0.0) slope1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
+    const double den = K > 0.0 ? 1.0 + ac * (K - 1.0) : (1.0 - ac) + epsilon;
+    f += K > 0.0 ? zi * (K - 1.0) / den : -zi / den;
   }
-  const double a = alfa_.toDouble();
   const double tolerance = solver_.TOLF();
-  // With every K-value 1 (the nominal phase the feed on its own root, far above a mixture's
-  // pseudo-critical temperature) the sums are 1 and only their rounding would pick a bound
-  // (it sent a vapour at alfa_ = 1 to the liquid's): they decide only where they differ by
-  // more than that, and where the split residual's slope is above the flash's tolerance.
-  // Below it the K-values are 1 to within that tolerance (the trivial split of a gas far
-  // above its critical temperature): their rounding names no phase.
   const bool mixture = drive_ && present > 1 && !pa;
-  const bool decided =
-      mixture && std::fabs(kz - zk) > 1e-12 && std::max(slope0, slope1) >= tolerance;
-  const bool vapourOnly =
-      decided && zk <= 1.0 && kz > 1.0 && a != 1.0 && slope1 * std::fabs(a - 1.0) < tolerance;
-  const bool liquidOnly =
-      decided && zk > 1.0 && kz <= 1.0 && a != 0.0 && slope0 * std::fabs(a) < tolerance;
-  const bool outside = mixture && (a < 0.0 || a > 1.0 || vapourOnly || liquidOnly);
+  bool held = false, shifted = false, top = false;
+  double excess = 0.0;
+  if (mixture && awayFromOne && traceWeight(boundSlope<double>(z, kVL_), tolerance) == 1.0) {
+    top = f > 1.0 - ac;
+    excess = top ? f - (1.0 - ac) : std::max(0.0, -ac - f);
+    const double shift = std::min(excess, tolerance);
+    held = shift > 0.0 && (top ? std::fabs(1.0 - a) : std::fabs(a)) <= shift;
+    shifted = !held && shift > 0.0 && a >= 0.0 && a <= 1.0;
+  } else {
+    // Elsewhere, where the K-values leave no second phase (sum z_i / K_i <= 1 < sum z_i K_i:
+    // vapour only; the other way round: liquid only) and alfa_ is as near that bound as the
+    // split residual can tell (its slope, at least half the square root of the tolerance,
+    // times the distance below the tolerance), the split is the bound.
+    // With every K-value 1 (the nominal phase the feed on its own root, far above a
+    // mixture's pseudo-critical temperature) the sums are 1 and only their rounding would
+    // pick a bound (it sent a vapour at alfa_ = 1 to the liquid's): they decide only where
+    // they differ by more than that, and where the split residual's slope is above the
+    // flash's tolerance. Below it the K-values are 1 to within that tolerance (the trivial
+    // split of a gas far above its critical temperature): their rounding names no phase.
+    const bool decided =
+        mixture && std::fabs(kz - zk) > 1e-12 && std::max(slope0, slope1) >= tolerance;
+    const bool vapourOnly =
+        decided && zk <= 1.0 && kz > 1.0 && a != 1.0 && slope1 * std::fabs(a - 1.0) < tolerance;
+    const bool liquidOnly =
+        decided && zk > 1.0 && kz <= 1.0 && a != 0.0 && slope0 * std::fabs(a) < tolerance;
+    held = vapourOnly || liquidOnly;
+    top = vapourOnly;
+  }
+  const bool past = mixture && (a < 0.0 || a > 1.0);
+  const bool outside = held || past || shifted;
   beyondBound_ = outside;
-  if (outside) {
-    const bool top = vapourOnly || (!liquidOnly && a > 1.0);
-    bound_ = Value(top ? 1.0 : 0.0);
-    beyond_ = alfa_ - bound_;
-    slope_ = Zero;
+  if (held || past) {
+    bound_ = Value((held ? top : a > 1.0) ? 1.0 : 0.0);
     // Held within the tolerance, the phases are the bound's whatever alfa_: they take no
     // slope in it. With it, an enclosing Newton step that puts alfa_ on the bound asked the
     // units downstream to move with phases that stay where they are (an absorber fed a dry
     // gas moved 7.1e-9 off its rows where the Jacobian said 0).
-    alfaClipped_ = vapourOnly || liquidOnly ? bound_ : bound_ + derivativePart(alfa_);
+    alfaClipped_ = held ? bound_ : bound_ + derivativePart(alfa_);
+  } else if (shifted) {
+    // The excess with its derivatives where it is below the tolerance.
+    Value moved(tolerance);
+    if (excess < tolerance) {
+      Value sum(Zero);
+      for (int i = 0; i < NCOMPONENTS; ++i) {
+        const Value& zi = z[i];
+        const Value& K = kVL_[at(i)];
+        if (!(zi.toDouble() > 0.0)) continue;
+        if (K.toDouble() > 0.0)
+          sum += zi * (K - 1.0) / (1.0 + alfa_ * (K - 1.0));
+        else
+          sum -= zi / ((1.0 - alfa_) + epsilon);
+      }
+      moved = top ? sum - (1.0 - alfa_) : -alfa_ - sum;
+    }
+    bound_ = top ? alfa_ + moved : alfa_ - moved;
+    alfaClipped_ = bound_;
+  }
+  if (outside) {
+    beyond_ = alfa_ - bound_;
+    slope_ = Zero;
   }
   const Value& alfa = outside ? bound_ : alfa_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -309,12 +383,38 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
   ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));
   const double zk = zk_.toDouble();
   const double kz = kz_.toDouble();
-  if (zk <= 1.0 && kz > 1.0) {
+  // Where the sum's slope in alfa is a trace's, the one-phase corrections leave a row with
+  // that slope, which fixes neither alfa nor T (a trace of propane beside n-butane whose K
+  // is within 1e-7 of 1: a slope of 8e-8 in T on the liquid side of the bubble point, 3.9
+  // beside it). There the row is the sum clamped between the bounds' pieces, -alfa and
+  // 1 - alfa, as one component's is: its roots are the two-phase splits and the bounds of
+  // one phase, and beside a bound its slope in alfa is 1.
+  const Value sum = res;
+  Value clamped = sum;
+  double weight = 0.0;
+  if (present > 1 && flag && z_) {
+    weight = traceWeight(boundSlope<double>(*z_, kVL_), solver_.TOLF());
+    const Value upperPiece = 1.0 - alfa_;
+    const Value lowerPiece = -alfa_;
+    if (sum.toDouble() > upperPiece.toDouble())
+      clamped = upperPiece;
+    else if (sum.toDouble() < lowerPiece.toDouble())
+      clamped = lowerPiece;
+  }
+  if (weight == 1.0) {
+    ORVAN_LOG_ADJ(4, -1, "clamped between the bounds' pieces: " << printed(clamped));
+    res = clamped;
+  } else if (zk <= 1.0 && kz > 1.0) {
     ORVAN_LOG_ADJ(4, -1, "subtract correction " << printed(1.0 - zk_) << " since vapor-only");
     res -= 1.0 - zk_;
   } else if (zk > 1.0 && kz <= 1.0) {
     ORVAN_LOG_ADJ(4, -1, "subtract correction " << printed(kz_ - 1.0) << " since liquid-only");
     res -= kz_ - 1.0;
+  }
+  if (weight > 0.0 && weight < 1.0) {
+    // Between the two, the rows in proportion, with the weight's own slope.
+    const Value w = 2.0 - 2.0 * boundSlope<Value>(*z_, kVL_) / std::sqrt(solver_.TOLF());
+    res += w * (clamped - res);
   }
   // With every K-value at 1 the residual would not depend on alfa: keep the Jacobian regular.
   if (!flag) res += derivativePart(alfa_);

@@ -1097,7 +1097,7 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
       {"train", [] { return trainLoop(0.3); }, 0.05},
   };
   int solves = 0;
-  std::vector<std::string> differing;
+  std::vector<std::string> differing, cases;
   for (const Loop& l : loops)
     for (Mode m : modes) {
       auto fs = l.make();
@@ -1115,8 +1115,10 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
         solve(*fresh, m);
         ++solves;
         const std::vector<std::string> d = differences(*fs, *fresh);
-        if (!d.empty())
+        if (!d.empty()) {
           differing.push_back(what + ": " + std::to_string(d.size()) + ", first " + d.front());
+          cases.push_back(what);
+        }
       }
     }
   std::string list;
@@ -1133,4 +1135,13 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
   // Flowing, the passes of the anti-surge loop (3) end apart by their own tolerance: traces of
   // the fresh guess's components at 1e-15, an entropy 1e-9 apart; the Newton solves agree.
   EXPECT_EQ(differing.size(), 11u) << list;
+  const std::vector<std::string> named = {
+      "anti-surge calculate feed x0",        "anti-surge sequential feed x0",
+      "anti-surge sequential feed x2e-11",   "anti-surge sequential feed x0.02",
+      "anti-surge sequential feed x1",       "anti-surge sequential feed x20",
+      "anti-surge simultaneous feed x0",     "train calculate feed x0",
+      "train sequential feed x0",            "train sequential feed x2e-11",
+      "train simultaneous feed x0",
+  };
+  EXPECT_EQ(cases, named) << list;
 }

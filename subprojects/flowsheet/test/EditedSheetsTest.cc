@@ -93,8 +93,9 @@ void compare(FlowSheet& edited, FlowSheet& fresh, Mode m, const std::vector<Read
     for (const Reading& r : readings) {
       const double a = r.read(edited), b = r.read(fresh);
       const bool close = std::fabs(a - b) <= 1e-7 * std::fabs(b) + r.absolute;
-      if (differing == nullptr)
+      if (differing == nullptr) {
         EXPECT_TRUE(close) << r.name << ": " << a << " edited against " << b << " fresh";
+      }
       same = same && close;
     }
     ++(same ? counts.agreed : counts.wrong);
@@ -1096,7 +1097,7 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
       {"train", [] { return trainLoop(0.3); }, 0.05},
   };
   int solves = 0;
-  std::vector<std::string> differing;
+  std::vector<std::string> differing, cases;
   for (const Loop& l : loops)
     for (Mode m : modes) {
       auto fs = l.make();
@@ -1114,20 +1115,31 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
         solve(*fresh, m);
         ++solves;
         const std::vector<std::string> d = differences(*fs, *fresh);
-        if (!d.empty())
+        if (!d.empty()) {
           differing.push_back(what + ": " + std::to_string(d.size()) + ", first " + d.front());
+          cases.push_back(what);
+        }
       }
     }
   std::string list;
   for (const std::string& d : differing) list += d + "\n";
   EXPECT_EQ(solves, 30);
-  // Fed nothing (6, both loops in every mode), the loops' states without flow are what each
-  // sheet held: a mixer whose inlets carry nothing leaves its outlet at the fractions it had
-  // (a new stream's equal shares, or the last mixture that flowed), a compressor with an
-  // empty inlet leaves its outlet at the temperature it had (409.85 K from the last
-  // compression, 310 K in the fresh anti-surge loop), and every stream downstream follows.
-  // Fed 1e-12 kmol/s (2), the fresh passes end "non decreasing residues" where the edited
-  // converge. Flowing, the passes of the anti-surge loop (2) end apart by their own
-  // tolerance, more than 1e-9 of an entropy; the Newton solves agree.
+  // What remains lies within the solves' own tolerances, where each loop ends from its own
+  // start. Fed nothing by Newton (4, calculate and simultaneous), both loops end empty, and a
+  // stream without flow meets its Newton rows at any state: each keeps the state the passes
+  // before left it (the edited loop the last gas that flowed, 0.1 CO2 and 409.85 K after the
+  // compressor; the fresh one its torn copy's first guess and 310 K). Fed nothing or 1e-12
+  // kmol/s in sequential mode (4), the passes stop where their flows change by less than
+  // seqTol, about 1e-13 kmol/s above none, and that remnant is the gas each loop started from
+  // (the fresh torn copy's guess: 0.154 kmol/s). Flowing, the passes of the anti-surge loop
+  // (2) end apart by their own tolerance: an entropy 1e-9 apart; the Newton solves agree.
   EXPECT_EQ(differing.size(), 10u) << list;
+  const std::vector<std::string> named = {
+      "anti-surge calculate feed x0",        "anti-surge sequential feed x0",
+      "anti-surge sequential feed x2e-11",   "anti-surge sequential feed x0.02",
+      "anti-surge sequential feed x1",       "anti-surge simultaneous feed x0",
+      "train calculate feed x0",             "train sequential feed x0",
+      "train sequential feed x2e-11",        "train simultaneous feed x0",
+  };
+  EXPECT_EQ(cases, named) << list;
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "orvan/core/ComponentListInterface.h"
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
@@ -90,6 +91,51 @@ Stream& Stream::operator+=(const Stream& other) try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+void holdInletsMixture(Stream& out, const std::vector<EdgeBase*>& inlets) {
+  // An inlet's fractions count where they are finite, not negative and not all zero.
+  auto fractions = [](const Stream* in) {
+    double sum = 0.0;
+    for (int i = 0; i < NCOMPONENTS && sum >= 0.0; ++i) {
+      const double f = in->Tphase->frac(i).toDouble();
+      sum = std::isfinite(f) && f >= 0.0 ? sum + f : -1.0;
+    }
+    return sum > 0.0;
+  };
+  std::vector<Stream*> own, torn;
+  for (EdgeBase* edge : inlets) {
+    auto* in = dynamic_cast<Stream*>(static_cast<Node*>(edge));
+    if (in == nullptr || !fractions(in)) continue;
+    (in->cutsource.value.empty() ? own : torn).push_back(in);
+  }
+  // A torn copy carries its loop's own mixture, the one the outlet tends to as the loop's
+  // flows go to none: taking it keeps the state without flow where the flowing one ends, so
+  // neither the passes nor a Newton step see a jump where the inlets' flows count as none
+  // (a feed's mixture there can split where the loop's does not).
+  const std::vector<Stream*>& from = torn.empty() ? own : torn;
+  if (from.empty()) return;
+  std::vector<Value> mean(static_cast<std::size_t>(NCOMPONENTS), Value(0.0));
+  for (Stream* in : from) {
+    Value total(0.0);
+    for (int i = 0; i < NCOMPONENTS; ++i) total += in->Tphase->frac(i);
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      mean[static_cast<std::size_t>(i)] += in->Tphase->frac(i) / total;
+  }
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    out.Tphase->frac(i) = mean[static_cast<std::size_t>(i)] / static_cast<double>(from.size());
+  out.Tphase->totalFlow().clear();
+  out.calculateXnoFlash(out.Tphase->representation());
+}
+
+void flashWithoutFlow(Stream& s) {
+  try {
+    s.estimate(s.P, s.T);
+    s.solveFlash(false, false);
+    s.calculateX(s.Tphase->representation());
+  } catch (Error& e) {
+    ORVAN_LOG_IF(verbosityGlobal >= 4, 4, "stream without flow not flashed: " << e.message());
+  }
 }
 
 void gather(int verbosity, EdgeBase* outlet, std::vector<EdgeBase*>& inlets, Value& P, Value& T) {

@@ -196,6 +196,51 @@ TEST_F(CompressorGas, EmptyInlet) {
   EXPECT_EQ(c->calculateResidualsLocal(), static_cast<int>(c->size()));
 }
 
+// An inlet that stops after a compression leaves the compressor as a fresh one with that
+// empty inlet: the outlet and the isentropic state at the mixing's 298.15 K and the outlet
+// pressure (not the 410 K of the compression before), no power, and no flow coefficient.
+TEST_F(CompressorGas, InletStoppedAfterACompressionIsAFreshEmptyCompressor) {
+  setState(*in, 1e5, 300.0, 0.01, nitrogen);
+  wire();
+  c->P = Value(3e5, "Pa");
+  c->calculate(0);
+  ASSERT_TRUE(c->errors.value.empty()) << c->errors.value.front();
+  ASSERT_GT(out->T.toDouble(), 400.0);
+  setState(*in, 1e5, 300.0, 0.0, nitrogen);
+  c->calculate(0);
+
+  std::unique_ptr<Compressor> fresh = compressor();
+  std::unique_ptr<Stream> freshIn = stream("IN"), freshOut = stream("OUT");
+  setState(*freshIn, 1e5, 300.0, 0.0, nitrogen);
+  connect(*fresh, *freshIn, "in1");
+  connect(*fresh, *freshOut, "out1");
+  fresh->P = Value(3e5, "Pa");
+  fresh->calculate(0);
+
+  for (const auto& [k, f] : {std::pair{c.get(), &*out}, std::pair{fresh.get(), &*freshOut}}) {
+    SCOPED_TRACE(k == c.get() ? "stopped" : "fresh");
+    EXPECT_TRUE(has(k->warnings, "Empty inlet stream"));
+    EXPECT_EQ(total(*f).ndot.toDouble(), 0.0);
+    EXPECT_EQ(f->T.toDouble(), 298.15);
+    EXPECT_EQ(f->P.toDouble(), 3e5);
+    EXPECT_EQ(k->T.toDouble(), 298.15);
+    EXPECT_EQ(k->Tis.toDouble(), 298.15);
+    EXPECT_EQ(k->isentropicStream()->T.toDouble(), 298.15);
+    EXPECT_TRUE(std::isnan(k->flowcoefficient.toDouble()));
+    EXPECT_EQ(k->deltas.toDouble(), 0.0);
+  }
+  EXPECT_EQ(c->alfa.toDouble(), fresh->alfa.toDouble());
+  EXPECT_EQ(total(*out).H.toDouble(), total(*freshOut).H.toDouble());
+  EXPECT_EQ(total(*out).S.toDouble(), total(*freshOut).S.toDouble());
+  for (std::size_t i = 0; i < nitrogen.size(); ++i)
+    EXPECT_EQ(total(*out).x[i].toDouble(), total(*freshOut).x[i].toDouble()) << i;
+  c->go(Calculatable::simultaneous, 0);
+  fresh->go(Calculatable::simultaneous, 0);
+  ASSERT_EQ(c->calculateResidualsLocal(), fresh->calculateResidualsLocal());
+  for (std::size_t r = 0; r < c->size(); ++r)
+    EXPECT_EQ(c->residuals[r].toDouble(), fresh->residuals[r].toDouble()) << r;
+}
+
 // Refusals: an unknown pressure option after the gather, with the outlet pressure and the
 // powers untouched; unconnected ports.
 TEST_F(CompressorGas, Refusals) {

@@ -161,6 +161,48 @@ TEST_F(MixerCalc, NoFlowingInlet) {
   EXPECT_EQ(total(*out).ndot.toDouble(), 0.0);
 }
 
+// Inlets that stop after flowing leave the outlet as a fresh mixer's with those inlets: the
+// mixture the inlets would bring, each weighing the same, at the mixing's 298.15 K and 1 atm,
+// not the gas that flowed last. An inlet that is a torn copy brings its loop's own mixture,
+// the one the outlet ends at as the loop's flows go to none.
+TEST_F(MixerCalc, InletsStoppedAfterFlowingAreAFreshMixersEmptyInlets) {
+  const std::vector<Feed> flowing = {{5 * bar, 350.0, 1e-3, testrouting::kernelFeed},
+                                     {3 * bar, 400.0, 5e-4, co2Rich}};
+  build(flowing);
+  mixer->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(mixer->errors.value.empty());
+  for (std::size_t k = 0; k < ins.size(); ++k)
+    setState(*ins[k], flowing[k].P, flowing[k].T, 0.0, flowing[k].x);
+  mixer->go(Calculatable::sequential, 0);
+
+  Mixer fresh(Defaults("MIX", "mixer"), 0, nullptr, nullptr, nullptr);
+  std::vector<std::unique_ptr<Stream>> freshIns;
+  for (std::size_t k = 0; k < flowing.size(); ++k) {
+    freshIns.push_back(stream("IN" + std::to_string(k + 1)));
+    setState(*freshIns.back(), flowing[k].P, flowing[k].T, 0.0, flowing[k].x);
+    connect(fresh, *freshIns.back(), "in" + std::to_string(k + 1));
+  }
+  std::unique_ptr<Stream> freshOut = stream("OUT");
+  connect(fresh, *freshOut, "out1");
+  fresh.go(Calculatable::sequential, 0);
+  for (Stream* o : {out.get(), freshOut.get()}) {
+    SCOPED_TRACE(o == out.get() ? "stopped" : "fresh");
+    EXPECT_EQ(total(*o).ndot.toDouble(), 0.0);
+    EXPECT_EQ(o->T.toDouble(), 298.15);
+    EXPECT_EQ(o->P.toDouble(), 101325.0);
+    for (std::size_t i = 0; i < co2Rich.size(); ++i)
+      EXPECT_NEAR(total(*o).x[i].toDouble(), 0.5 * (testrouting::kernelFeed[i] + co2Rich[i]),
+                  1e-15)
+          << i;
+  }
+  EXPECT_EQ(total(*out).H.toDouble(), total(*freshOut).H.toDouble());
+
+  ins[1]->cutsource = std::string("IN2");
+  mixer->go(Calculatable::sequential, 0);
+  for (std::size_t i = 0; i < co2Rich.size(); ++i)
+    EXPECT_NEAR(total(*out).x[i].toDouble(), co2Rich[i], 1e-15) << i;
+}
+
 // Without a stream on "out1": one error, no stream touched, no calculation counted.
 TEST_F(MixerCalc, NoOutlet) {
   mixer = std::make_unique<Mixer>(Defaults("MIX", ""), 0, nullptr, nullptr, nullptr);

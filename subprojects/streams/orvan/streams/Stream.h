@@ -181,6 +181,16 @@ protected:
   std::string setFlashLine_(Orvan::Utility::FlashMode fm) const;
 };
 
+// The one state of an outlet without flow, decided from its inlets alone: the outlet's total
+// phase takes the mixture its inlets would bring, each inlet's fractions weighing the same,
+// those of torn copies only where no other inlet has any, and no flow. Inside a Newton solve
+// the mixture carries the inlets' slopes. Inlets without a composition leave it as it is.
+void holdInletsMixture(Stream& out, const std::vector<EdgeBase*>& inlets);
+
+// A stream without flow at its own P and T takes the state a lone flash of its mixture gives
+// there; a flash that fails leaves it at that mixture, P and T.
+void flashWithoutFlow(Stream& s);
+
 // Mixes the inlets' total phases into the outlet's total phase; P receives the lowest
 // inlet pressure and T the mass-weighted mean inlet temperature (298.15 K and 101325 Pa
 // when nothing flows). verbosity is the calling unit's.

@@ -8,8 +8,11 @@
 // inlet enthalpy plus "Wf". In the modes simultaneous and one-pass both flashes write
 // their residuals instead, the outlet's first.
 //
-// Without material flowing in the outlet is left unflashed with the warning "Empty inlet
-// stream" and every power, the current and the duty are 0. An "option" other than "P" or
+// Without material flowing in there is the warning "Empty inlet stream", every power, the
+// current, the duty and "deltas" are 0 and "flowcoefficient" is NaN; a calculation puts the
+// outlet and the isentropic stream at the inlets' mixture (holdInletsMixture), the mixing's
+// "Tavg" and the outlet pressure, flashed there without flow ("T" and "Tis" that
+// temperature); in the modes simultaneous and one-pass both write their rows unflashed. An "option" other than "P" or
 // "D" is refused after the gather with ErrorBrowsing. Before the gather, "theta", "etaM" and
 // "etaE" outside (0, 1] (above one the work would fall below the isentropic one), an outlet
 // "P" (or, with "D", a resulting pressure) that is not positive, a "deltaP" or an inlet that

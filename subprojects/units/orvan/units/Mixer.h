@@ -3,7 +3,9 @@
 // outlet flash itself. The outlet holds the summed material of the flowing inlets at the
 // lowest of their pressures; its temperature comes from its own flash, an enthalpy flash
 // (adiabatic mixing) when its phases carry properties, else a flash at its own "T" (the
-// mixed inlets' "Tavg" while "T" still holds its initial 298.15 K).
+// mixed inlets' "Tavg" while "T" still holds its initial 298.15 K). Without a flowing inlet
+// a calculation puts the outlet at the mixture its inlets would bring (holdInletsMixture)
+// and flashes it at the mixing's 298.15 K and 101325 Pa, whatever it held before.
 //
 // No equations of its own: in a simultaneous solution it contributes the outlet stream's
 // flash equations. Inlets of another representation than the outlet are refused with

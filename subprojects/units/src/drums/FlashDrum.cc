@@ -16,38 +16,6 @@
 
 const std::string FlashDrum::type_{FlashDrum::typeName};
 
-namespace {
-// The outlet of a drum fed nothing at the mixture its inlets would bring, each inlet's
-// fractions weighing the same; inlets without a composition leave it as it is. Inside a
-// Newton solve (where the outlet's own rows give its state, no flash) the mixture carries the
-// inlets' slopes; left as it was, it keeps what flowed last, and the solve's end differs
-// from a fresh sheet's.
-void holdInletsMixture(Stream& out, const std::vector<EdgeBase*>& inlets) {
-  std::vector<Value> mean(static_cast<std::size_t>(NCOMPONENTS), Value(0.0));
-  int withFractions = 0;
-  for (EdgeBase* edge : inlets) {
-    auto* in = dynamic_cast<Stream*>(static_cast<Node*>(edge));
-    if (in == nullptr) continue;
-    double sum = 0.0;
-    for (int i = 0; i < NCOMPONENTS && sum >= 0.0; ++i) {
-      const double f = in->Tphase->frac(i).toDouble();
-      sum = std::isfinite(f) && f >= 0.0 ? sum + f : -1.0;
-    }
-    if (!(sum > 0.0)) continue;
-    Value total(0.0);
-    for (int i = 0; i < NCOMPONENTS; ++i) total += in->Tphase->frac(i);
-    for (int i = 0; i < NCOMPONENTS; ++i)
-      mean[static_cast<std::size_t>(i)] += in->Tphase->frac(i) / total;
-    ++withFractions;
-  }
-  if (withFractions == 0) return;
-  for (int i = 0; i < NCOMPONENTS; ++i)
-    out.Tphase->frac(i) = mean[static_cast<std::size_t>(i)] / static_cast<double>(withFractions);
-  out.Tphase->totalFlow().clear();
-  out.calculateXnoFlash(out.Tphase->representation());
-}
-}  // namespace
-
 FlashDrum::FlashDrum(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
                      Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
@@ -170,14 +138,7 @@ void FlashDrum::withoutFlowAtItsState_() {
   holdInletsMixture(*myout_, inlets);
   if (!option.value.empty() && option.value[0] == 'P') myout_->P = P;
   if (option.value.size() > 1 && option.value[1] == 'T') myout_->T = T;
-  // A flash that fails leaves the outlet at that mixture, its pressure and temperature.
-  try {
-    myout_->estimate(myout_->P, myout_->T);
-    myout_->solveFlash(false, false);
-    myout_->calculateX(myout_->Tphase->representation());
-  } catch (Error& e) {
-    ORVAN_LOG(4, "outlet without flow not flashed: " << e.message());
-  }
+  flashWithoutFlow(*myout_);
 }
 
 Value FlashDrum::energyBalance() const { return heatTaken(); }

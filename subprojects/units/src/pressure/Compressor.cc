@@ -1,5 +1,7 @@
 #include "orvan/units/Compressor.h"
 
+#include <limits>
+
 #include "orvan/core/NumericFunctions.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -170,6 +172,8 @@ void Compressor::go(Calculatable::SolutionMode mode, int level) {
     if (option.value == "D") check(deltaP, inputcheck::finite);
     if (!check.ok()) return;
     gather(verbosity(), myout_, inlets, deltaPMax, Tavg);
+    const bool empty = myout_Tphase_MNP->totalFlow().toDouble() <= 0.0;
+    if (empty && flashing) holdInletsMixture(*myout_, inlets);
     // Refused before the outlet's specification changes.
     if (option.value != "P" && option.value != "D")
       throw ErrorBrowsing(function, tag(), type(), option.description(), option.value);
@@ -189,15 +193,34 @@ void Compressor::go(Calculatable::SolutionMode mode, int level) {
     for (std::size_t k = 0; k < is.x.size() && k < out.x.size(); ++k) is.x[k] = out.x[k];
     isentropic_->P = myout_->P;
 
-    if (out.totalFlow().toDouble() <= 0.0) {
-      // Nothing to compress: the powers per kmol would be 0/0.
-      myout_->calculateXnoFlash(MassBalanceMode::Nx);
-      isentropic_->calculateXnoFlash(MassBalanceMode::Nx);
+    if (empty) {
+      // Nothing to compress: the powers per kmol would be 0/0. Nothing is compressed either:
+      // a calculation puts both streams at the mixing's state at the outlet pressure, decided
+      // here and not by whatever the outlet held last. Inside a Newton solve their rows keep
+      // their specifications, which hold at any state without flow: rows that switched as
+      // the flows cross none would break the solve's steps. A flow coefficient has no value
+      // without flow.
+      for (Stream* s : {myout_, isentropic_.get()}) {
+        if (flashing) {
+          s->T = Tavg;
+          s->setFlash(FlashMode::PT);
+          flashWithoutFlow(*s);
+        } else {
+          s->calculateXnoFlash(MassBalanceMode::Nx);
+        }
+      }
       setWarning("Empty inlet stream");
       static const Value noPower(0.0, "W");  // built once
       static const Value noCurrent(0.0, "A");
+      static const Value noEntropy(0.0, "W/K");
       for (Quantity* q : {&Wfis, &Wf, &Wm, &We, &duty}) *q = noPower;
       i = noCurrent;
+      deltas = noEntropy;
+      T = myout_->T;
+      Tis = isentropic_->T;
+      Phase::Mass* vapour = myout_->findPhase(PhaseIndex::vapor);
+      alfa = vapour ? Value(vapour->fraction) : Value(0.0);
+      flowcoefficient = Value(std::numeric_limits<double>::quiet_NaN(), "kg/m7");
       if (!flashing) writeResiduals_();
       setCalculated();
       return;

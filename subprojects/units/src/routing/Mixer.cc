@@ -52,8 +52,15 @@ void Mixer::go(Calculatable::SolutionMode mode, int level) {
     ORVAN_LOG(4, "setting Flash");
     outlet->P = P;
     // A temperature still at its initial value is no estimate: the mixed inlets' is better.
-    if (outlet->T.toDouble() == t0) outlet->T = Tavg;
-    if (dynamic_cast<Phase::MassMolarProperties*>(outlet->Tphase))
+    // Without flow there is nothing to mix: a calculation puts the outlet at its inlets'
+    // mixture and flashes it at the mixing's temperature, never at what it last held. Inside
+    // a Newton solve the outlet's own rows hold at any state without flow, and a composition
+    // that jumped as the torn flows cross none would break the solve's steps.
+    const bool flashing = mode == Calculatable::automatic || mode == Calculatable::sequential;
+    const bool flowing = outlet->Tphase->totalFlow().toDouble() > 0.0;
+    if (flashing && !flowing) holdInletsMixture(*outlet, inlets);
+    if (outlet->T.toDouble() == t0 || (flashing && !flowing)) outlet->T = Tavg;
+    if ((flowing || !flashing) && dynamic_cast<Phase::MassMolarProperties*>(outlet->Tphase))
       outlet->setFlash(Orvan::Utility::FlashMode::PH);
     else
       outlet->setFlash(Orvan::Utility::FlashMode::PT);

@@ -1,0 +1,114 @@
+// A drum whose feed stops, calculated again, is the drum built fresh without feed: for each
+// configuration its outlet's state and its own results come from its inputs at this
+// calculation, never from what flowed last.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "orvan/components/ListComponents.h"
+#include "orvan/persistency/NodeFactory.h"
+#include "orvan/units/FlashDrum.h"
+#include "orvan/units/testing/RoutingStreams.h"
+
+using Orvan::Persistency::Defaults;
+using testrouting::connect;
+using testrouting::setState;
+using testrouting::stream;
+using testrouting::total;
+
+namespace {
+
+using DrumFeedStopped = testrouting::WithKernelComponents;
+
+// CO2, CH4, H2O, N2, O2.
+const std::vector<double> naturalGas = {0.05, 0.9, 0.0, 0.05, 0.0};
+const std::string type = "StreamIdealLiquidVapor";
+
+struct Config {
+  const char* option;
+  double setPoint;  // T in K, alfa, duty in W or deltas in W/K
+};
+
+std::unique_ptr<FlashDrum> drum(const std::string& tag, const Config& c) {
+  std::unique_ptr<Node> node(
+      NodeFactory().create("FlashDrum", Defaults(tag, "drum"), 0, nullptr, nullptr, nullptr));
+  std::unique_ptr<FlashDrum> d(dynamic_cast<FlashDrum*>(node.release()));
+  d->option = std::string(c.option);
+  d->P = Value(20e5, "Pa");
+  d->deltaP = Value(5e5, "Pa");
+  d->flowcoefficient = Value(1000.0, "kg/m7");
+  switch (c.option[1]) {
+    case 'T': d->T = Value(c.setPoint, "K"); break;
+    case 'A': d->alfa = Value(c.setPoint); break;
+    case 'H': d->duty = Value(c.setPoint, "W"); break;
+    case 'S': d->deltas = Value(c.setPoint, "W/K"); break;
+  }
+  return d;
+}
+
+// Every number of a drum and of its outlet, named.
+std::vector<std::pair<std::string, double>> numbers(const FlashDrum& d, Stream& out) {
+  std::vector<std::pair<std::string, double>> n = {
+      {"T", d.T.toDouble()},           {"P", d.P.toDouble()},
+      {"alfa", d.alfa.toDouble()},     {"duty", d.duty.toDouble()},
+      {"deltas", d.deltas.toDouble()}, {"deltaP", d.deltaP.toDouble()},
+      {"flowcoefficient", d.flowcoefficient.toDouble()},
+      {"out.T", out.T.toDouble()},     {"out.P", out.P.toDouble()},
+      {"out.H", total(out).H.toDouble()}, {"out.ndot", total(out).totalFlow().toDouble()},
+      {"out.nphases", static_cast<double>(out.nphases())}};
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    n.emplace_back("out.x" + std::to_string(i),
+                   total(out).x[static_cast<std::size_t>(i)].toDouble());
+  return n;
+}
+
+}  // namespace
+
+// Natural gas at 30 bar and 220 K flows through the drum; its feed then stops and the drum
+// calculates again. A drum built fresh, fed the same stopped stream, gives every number to
+// 1e-9 and the same errors.
+TEST_F(DrumFeedStopped, AgainEqualsFresh) {
+  const Config configs[] = {{"PT", 200.0},  {"PA", 1.0},    {"PH", -2e4},   {"PS", -100.0},
+                            {"DT", 200.0},  {"DH", -2e4},   {"KT", 200.0},  {"KA", 1.0},
+                            {"DS", -100.0}, {"PH", 0.0},    {"KH", -2e4}};
+  int equal = 0, apart = 0;
+  for (const Config& c : configs) {
+    SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.setPoint));
+    auto in = stream("IN", type);
+    auto out = stream("OUT", type);
+    setState(*in, 30e5, 220.0, 0.02, naturalGas);
+    auto d = drum("D", c);
+    connect(*d, *in, "in1");
+    connect(*d, *out, "out1");
+    d->calculate(0);
+    ASSERT_TRUE(d->errors.value.empty()) << d->errors.value.front();
+    ASSERT_GT(total(*out).totalFlow().toDouble(), 0.0);
+
+    total(*in).ndot = Value(0.0, "kmol/s");
+    in->go(Calculatable::sequential, 0);
+    d->calculate(0);
+
+    auto out2 = stream("OUT2", type);
+    auto fresh = drum("F", c);
+    connect(*fresh, *in, "in1");
+    connect(*fresh, *out2, "out1");
+    fresh->calculate(0);
+
+    EXPECT_EQ(d->errors.value, fresh->errors.value);
+    const auto again = numbers(*d, *out), alone = numbers(*fresh, *out2);
+    bool same = true;
+    for (std::size_t k = 0; k < again.size(); ++k) {
+      const double a = again[k].second, b = alone[k].second;
+      const bool close = (std::isnan(a) && std::isnan(b)) ||
+                         std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(b));
+      EXPECT_TRUE(close) << again[k].first << ": " << a << " against " << b;
+      same = same && close;
+    }
+    ++(same ? equal : apart);
+  }
+  EXPECT_EQ(apart, 0);
+  EXPECT_EQ(equal, 11);
+}

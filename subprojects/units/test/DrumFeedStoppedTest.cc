@@ -31,6 +31,7 @@ const std::string type = "StreamIdealLiquidVapor";
 struct Config {
   const char* option;
   double setPoint;  // T in K, alfa, duty in W or deltas in W/K
+  double beta = 0.9;
 };
 
 std::unique_ptr<FlashDrum> drum(const std::string& tag, const Config& c) {
@@ -41,6 +42,7 @@ std::unique_ptr<FlashDrum> drum(const std::string& tag, const Config& c) {
   d->P = Value(20e5, "Pa");
   d->deltaP = Value(5e5, "Pa");
   d->flowcoefficient = Value(1000.0, "kg/m7");
+  d->beta = Value(c.beta);
   switch (c.option[1]) {
     case 'T': d->T = Value(c.setPoint, "K"); break;
     case 'A': d->alfa = Value(c.setPoint); break;
@@ -97,6 +99,8 @@ Outcome stoppedAgainstFresh(const Config& c, double feedT) {
 
   bool same = d->errors.value == fresh->errors.value;
   EXPECT_EQ(d->errors.value, fresh->errors.value);
+  // A refused calculation changes no outlet: each keeps its own.
+  if (!fresh->errors.value.empty()) return {true, same};
   const auto again = numbers(*d, *out), alone = numbers(*fresh, *out2);
   for (std::size_t k = 0; k < again.size(); ++k) {
     const double a = again[k].second, b = alone[k].second;
@@ -114,7 +118,9 @@ Outcome stoppedAgainstFresh(const Config& c, double feedT) {
 TEST_F(DrumFeedStopped, AgainEqualsFresh) {
   const Config configs[] = {{"PT", 200.0},  {"PA", 1.0},    {"PH", -2e4},   {"PS", -100.0},
                             {"DT", 200.0},  {"DH", -2e4},   {"KT", 200.0},  {"KA", 1.0},
-                            {"DS", -100.0}, {"PH", 0.0},    {"KH", -2e4}};
+                            {"DS", -100.0}, {"PH", 0.0},    {"KH", -2e4},
+                            // Its drop clipped beyond the mixing's pressure without flow.
+                            {"DH", -2e4, 1.5}};
   int equal = 0, apart = 0;
   for (const Config& c : configs) {
     SCOPED_TRACE(std::string(c.option) + " " + std::to_string(c.setPoint));
@@ -123,7 +129,19 @@ TEST_F(DrumFeedStopped, AgainEqualsFresh) {
     ++(o.same ? equal : apart);
   }
   EXPECT_EQ(apart, 0);
-  EXPECT_EQ(equal, 11);
+  EXPECT_EQ(equal, 12);
+  {
+    // The clipped drop leaves no pressure: the same refusal as a fresh drum's.
+    auto in = stream("IN", type);
+    auto out = stream("OUT", type);
+    setState(*in, 30e5, 220.0, 0.0, naturalGas);
+    auto d = drum("D", {"DH", -2e4, 1.5});
+    connect(*d, *in, "in1");
+    connect(*d, *out, "out1");
+    d->calculate(0);
+    ASSERT_EQ(d->errors.value.size(), 1u);
+    EXPECT_NE(d->errors.value.front().find("P"), std::string::npos) << d->errors.value.front();
+  }
 }
 
 // Every configuration, set points on either side of the feed's state, feeds from 190 K to

@@ -143,13 +143,14 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
 // coefficient has no value without flow.
 void FlashDrum::withoutFlowAtItsState_() {
   const char* function = "void FlashDrum::withoutFlowAtItsState_()";
-  holdInletsMixture(*myout_, inlets);
   static const Value noFlow(0.0, "m3/s");  // built once
   pressureDrop(this, option.value.substr(0, 1), deltaP, deltaPMax, beta, deltaPMax, P,
                flowcoefficient, noFlow, function);
+  // Refused before the outlet changes.
   InputCheck check(*this);
   refused_ = !check("P", P, inputcheck::positive);
   if (refused_) return;
+  holdInletsMixture(*myout_, inlets);
   if (option.value[0] != 'K')
     flowcoefficient = Value(std::numeric_limits<double>::quiet_NaN(), "kg/m7");
   const char L = option.value[1];

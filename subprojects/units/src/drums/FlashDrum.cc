@@ -1,9 +1,11 @@
 #include "orvan/units/FlashDrum.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "orvan/components/ListComponents.h"
+#include "orvan/core/NumericFunctions.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/phases/MassMolarProperties.h"
@@ -117,6 +119,7 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
         withoutFlowAtItsState_();
       else
         holdInletsMixture(*myout_, inlets);
+      if (refused_) return;
       setWarning("Empty inlet stream");
       withoutFeed_(mode);
     }
@@ -128,17 +131,38 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
 }
 
 // A drum fed nothing holds in its outlet the mixture its inlets would bring, each inlet's
-// fractions weighing the same, and a state of it: at the drum's pressure and temperature
-// where it holds them (not the atmosphere the mixing gives where nothing flows), flashed
-// there as a stream without flow is. Left as it was, the outlet keeps the composition and
-// enthalpy of whatever flowed last (or a new stream's equal shares): the torn copy of a
-// recycle closed behind a cooler takes that enthalpy, and the same sheet calculated again
-// differs from a fresh one. Inlets without a composition leave it as it is.
+// fractions weighing the same, and a state of it decided by this calculation's inputs alone,
+// as a fresh drum decides it: at the pressure its option gives from the mixing's (the set
+// point, or the mixing's less the drop its option gives without flow) and at its set
+// temperature where it has one; a duty, an entropy power or a vapour fraction of nothing
+// fixes no temperature, so there the outlet takes the mixing's, as a mixer's does. Flashed
+// there as a stream without flow is. Left as it was, the outlet keeps the state of whatever
+// flowed last: the torn copy of a recycle closed behind a cooler takes that enthalpy, and the
+// same sheet calculated again differs from a fresh one. Inlets without a composition leave
+// the composition as it is. The drum's own results are those of this state; a flow
+// coefficient has no value without flow.
 void FlashDrum::withoutFlowAtItsState_() {
+  const char* function = "void FlashDrum::withoutFlowAtItsState_()";
+  static const Value noFlow(0.0, "m3/s");  // built once
+  pressureDrop(this, option.value.substr(0, 1), deltaP, deltaPMax, beta, deltaPMax, P,
+               flowcoefficient, noFlow, function);
+  // Refused before the outlet changes.
+  InputCheck check(*this);
+  refused_ = !check("P", P, inputcheck::positive);
+  if (refused_) return;
   holdInletsMixture(*myout_, inlets);
-  if (!option.value.empty() && option.value[0] == 'P') myout_->P = P;
-  if (option.value.size() > 1 && option.value[1] == 'T') myout_->T = T;
+  if (option.value[0] != 'K')
+    flowcoefficient = Value(std::numeric_limits<double>::quiet_NaN(), "kg/m7");
+  const char L = option.value[1];
+  myout_->P = P;
+  myout_->T = L == 'T' ? Value(T) : Value(Tavg);
+  myout_->setFlash(Orvan::Utility::FlashMode::PT);
   flashWithoutFlow(*myout_);
+  if (L != 'T') T = myout_->T;
+  if (L != 'A') {
+    Phase::Mass* vapour = myout_->findPhase(Orvan::Utility::PhaseIndex::vapor);
+    alfa = vapour ? Value(vapour->fraction) : Value(0.0);
+  }
 }
 
 Value FlashDrum::energyBalance() const { return heatTaken(); }

@@ -1125,21 +1125,49 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
   for (const std::string& d : differing) list += d + "\n";
   EXPECT_EQ(solves, 30);
   // What remains lies within the solves' own tolerances, where each loop ends from its own
-  // start. Fed nothing by Newton (4, calculate and simultaneous), both loops end empty, and a
-  // stream without flow meets its Newton rows at any state: each keeps the state the passes
-  // before left it (the edited loop the last gas that flowed, 0.1 CO2 and 409.85 K after the
-  // compressor; the fresh one its torn copy's first guess and 310 K). Fed nothing or 1e-12
-  // kmol/s in sequential mode (4), the passes stop where their flows change by less than
-  // seqTol, about 1e-13 kmol/s above none, and that remnant is the gas each loop started from
-  // (the fresh torn copy's guess: 0.154 kmol/s). Flowing, the passes of the anti-surge loop
-  // (2) end apart by their own tolerance: an entropy 1e-9 apart; the Newton solves agree.
+  // start. Fed nothing or 1e-12 kmol/s in sequential mode (4), the passes stop where their
+  // flows change by less than seqTol, about 1e-13 kmol/s above none, and that remnant is the
+  // gas each loop started from (the fresh torn copy's guess: 0.154 kmol/s). Flowing, the
+  // passes of the anti-surge loop (2) end apart by their own tolerance: an entropy 1e-9
+  // apart; the Newton solves agree. Fed nothing by Newton (2, calculate and simultaneous),
+  // the train's empty loop carries its torn copy's mixture: the edited one the gas that
+  // flowed last (0.3586 CO2, its condensate gone), the fresh one its first guess, the feed's
+  // mixture, which the train's knock-out drums without flow pass on whole. Fed twenty times
+  // its design after that (2), the edited train's torn copy, saturated at the cooler's 310 K
+  // and 9 bar, ends on its dew point with a liquid fraction of 4.4e-16 where the fresh one's
+  // holds none.
   EXPECT_EQ(differing.size(), 10u) << list;
   const std::vector<std::string> named = {
-      "anti-surge calculate feed x0",        "anti-surge sequential feed x0",
-      "anti-surge sequential feed x2e-11",   "anti-surge sequential feed x0.02",
-      "anti-surge sequential feed x1",       "anti-surge simultaneous feed x0",
-      "train calculate feed x0",             "train sequential feed x0",
-      "train sequential feed x2e-11",        "train simultaneous feed x0",
+      "anti-surge sequential feed x0",    "anti-surge sequential feed x2e-11",
+      "anti-surge sequential feed x0.02", "anti-surge sequential feed x1",
+      "train calculate feed x0",          "train calculate feed x20",
+      "train sequential feed x0",         "train sequential feed x2e-11",
+      "train simultaneous feed x0",       "train simultaneous feed x20",
   };
   EXPECT_EQ(cases, named) << list;
+}
+
+// The anti-surge loop solved by Newton at its design feed, then fed nothing and solved again:
+// the loop ends empty, and every stream without flow holds what its unit decides from its
+// inlets (the compressor's outlet the mixing's gas at the cooler's 310 K, not the last
+// discharge at 409.85 K), as in a fresh loop fed nothing: every number to 1e-9.
+TEST_F(EditedSheets, NewtonStoppedFeedEmptiesAsAFreshLoop) {
+  for (Mode m : {Mode::calculate, Mode::simultaneous}) {
+    SCOPED_TRACE(name(m));
+    auto fs = antiSurge(0.3);
+    solve(*fs, m);
+    ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    auto fresh = antiSurge(0.3);
+    for (TestSheet* sheet : {fs.get(), fresh.get()}) {
+      total(*sheet, "FEED").ndot = Value(0.0, "kmol/s");
+      s(*sheet, "FEED").go(Calculatable::sequential, 0);
+    }
+    solve(*fs, m);
+    solve(*fresh, m);
+    EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+    const std::vector<std::string> d = differences(*fs, *fresh);
+    std::string list;
+    for (const std::string& line : d) list += line + "\n";
+    EXPECT_TRUE(d.empty()) << d.size() << " numbers apart:\n" << list;
+  }
 }

@@ -10,6 +10,7 @@
 
 #include "graph/FlowSheetPrivate.h"
 #include "orvan/core/ComponentListInterface.h"
+#include "orvan/core/Connectivity.h"
 #include "orvan/core/Vector.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/flowsheet/TaskGraph.h"
@@ -679,6 +680,36 @@ void flashStreamsWithoutFlow(FlowSheet& sheet) {
   }
 }
 
+// A Newton solve that empties a loop ends wherever its streams without flow stood: their
+// rows hold at any state, so each keeps what the calculations before left it (a compressor's
+// outlet the last gas that flowed at its last discharge temperature, where a fresh loop's
+// holds its inlets' mixture). The units whose outlets all carry no flow are calculated once,
+// in the sheet's order, as a pass calculates them: each empty stream takes the state its
+// unit decides from its inlets. The tag and first error of the first unit that fails there;
+// empty where none does.
+std::string emptyUnitsCalculated(FlowSheet& sheet, int level) {
+  const TaskGraph& graph = sheet.taskGraph();
+  for (const TaskList& tasks : graph.processorTasks())
+    for (auto position = tasks.constbegin(); position != tasks.constend(); ++position) {
+      auto* unit =
+          dynamic_cast<Connectivity*>(static_cast<Node*>(graph.adjacencyList()[*position]));
+      if (unit == nullptr || unit->outlets.empty()) continue;
+      const bool empty = std::all_of(unit->outlets.begin(), unit->outlets.end(), [](EdgeBase* e) {
+        const auto* out = dynamic_cast<const Stream*>(static_cast<Node*>(e));
+        return out != nullptr && std::fabs(out->Tphase->totalFlow().toDouble()) <= Stream::minFlow_;
+      });
+      if (!empty) continue;
+      try {
+        unit->go(Calculatable::sequential, level + 1);
+      } catch (Error& e) {
+        return unit->fullTag() + " failed without flow: " + e.message();
+      }
+      if (!unit->errors.value.empty() && unit->category() != Orvan::Utility::Category::option)
+        return unit->fullTag() + " failed without flow: " + unit->errors.value.front();
+    }
+  return {};
+}
+
 // The molar properties of a torn copy that holds no flow and of its original; none where the
 // copy flows or either stream has no molar properties.
 std::pair<Phase::MassMolarProperties*, const Phase::MassMolarProperties*> emptyCopy(
@@ -918,6 +949,17 @@ void FlowSheet::simultaneous_(int level) {
     bool refused = false;
     const std::string why = unconfirmedStream(*this, level, refused);
     if (why.empty()) {
+      emptyCopiesTakeTheirOriginals_();
+      // Inside an enclosing solve a pass would write numbers the enclosing Jacobian reads:
+      // that solve's own end calculates its empty units, this sheet among them.
+      const std::string failed =
+          BaseActive::context() == 0 ? emptyUnitsCalculated(*this, level) : std::string();
+      if (!failed.empty()) {
+        setError("flowsheet simultaneous convergence failure: " + failed);
+        d_->simultaneousFailed_ = true;
+        return;
+      }
+      // The originals their units just gave a state hand it on to their torn copies.
       emptyCopiesTakeTheirOriginals_();
       return;
     }

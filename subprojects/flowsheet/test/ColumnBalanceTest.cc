@@ -338,19 +338,17 @@ TEST_F(ColumnBalanceTest, SweepOfShortColumnsConverges) {
 }
 
 // The finer sweep (the label sweeps): 96 columns over both mixtures, four reflux / boil-up
-// pairs, three shapes, two feed temperatures and two feed compositions. Every column of six
-// and of eleven stages converges, and all but one of nineteen, whose last stripping stages
-// hold the light component as a trace beside a heavy one whose K is within 1e-6 of 1 (the
-// split row there is clamped between the bounds' pieces, ColumnNewtonStopTest.cc): the rich
-// propane / n-butane feed at 284.48 K with reflux and boil-up 1.5 ends at the iteration
-// limit, its torn stripping flows driven below 0 on the way ("negative material flow").
-// Errors, never a converged column with a balance open.
+// pairs, three shapes, two feed temperatures and two feed compositions. Every column
+// converges with its balances closed, those of nineteen stages too, whose last stripping
+// stages hold the light component as a trace beside a heavy one whose K is within 1e-6 of 1
+// (the split row there is clamped between the bounds' pieces, ColumnNewtonStopTest.cc; the
+// rich feed at reflux and boil-up 1.5 converges from the retry's adiabatic passes).
 TEST_F(ColumnBalanceTest, DISABLED_SweepOfColumns) {
   struct Row {
     Shape shape;
     int closed, failed;
   };
-  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 31, 1}};
+  const Row rows[] = {{{6, 3}, 32, 0}, {{11, 4}, 32, 0}, {{19, 6}, 32, 0}};
   for (const Row& r : rows) {
     SCOPED_TRACE(std::to_string(r.shape.stages) + " stages");
     const SweepCounts n = sweepColumns(sweptRatios, {r.shape});

@@ -7,7 +7,11 @@
 // 9.6e-7 against 1e-11. In the lean one at 4 / 4 a step of 1.2e-6 K takes the stage across
 // its dew point, where a split held on 1 from 0.44 makes its residuals jump by 0.1 and the
 // reboiler's feed go to nothing. With the row clamped between the bounds' pieces and the
-// held split continuous, each converges, its products carrying the feed.
+// held split continuous, each converges, its products carrying the feed. The rich vapour feed
+// at reflux and boil-up 1.5 has its bottoms nearly all n-butane, where the passes held at the
+// constant-molar-overflow fractions give a bottoms of 0.375 of the feed, at least 16 %
+// propane: Newton solves from there crept through the trace band a stage at a time and ended
+// at their iteration limit; the retry from adiabatic passes converges.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -50,7 +54,9 @@ TEST_F(ColumnNewtonStop, TraceStageColumnsConvergeWithTheirBalancesClosed) {
   struct Row {
     const char* name;
     double z, RR, BR;
-  } rows[] = {{"rich, 2 / 3", 0.6843, 2.0, 3.0}, {"lean, 4 / 4", 0.3, 4.0, 4.0}};
+  } rows[] = {{"rich, 2 / 3", 0.6843, 2.0, 3.0},
+              {"lean, 4 / 4", 0.3, 4.0, 4.0},
+              {"rich, 1.5 / 1.5", 0.6843, 1.5, 1.5}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     auto c = column(r.z, 284.48, r.RR, r.BR);

@@ -266,28 +266,41 @@ public:
 // The ten passes that start calculate()'s Newton solve hold the stages at the constant-
 // molar-overflow fractions of a liquid feed with RR 2 and BR 2 (Ve / (Ve + Le) = 1.2 / 2 =
 // 0.6 above the feed, Vs / (Vs + Ls) = 1.2 / 3 = 0.4 below); the passes of go(sequential)
-// keep them adiabatic.
+// keep them adiabatic. Only the column's own few passes hold them: where more start the
+// Newton solve (a limit raised to 20, as the retry's ten times as many raise it), each is an
+// adiabatic pass, whose fixed point is the column itself rather than the approximation.
 TEST_F(ColumnSequential, OnlyTheNewtonStartHoldsTheOverflowFractions) {
-  RecordingColumn c(columnOptions(named));
-  c.setup();
-  specify(c, named);
-  testrouting::setState(stream(c, "F"), p0, named.T, F, {0.5, 0.5});
-  c.calculate(0);
-  ASSERT_TRUE(c.errors.value.empty()) << c.errors.value.front();
-  ASSERT_EQ(c.seen.size(), 10u);
-  for (const RecordingColumn::Seen& s : c.seen) {
-    EXPECT_EQ(s.top, "PA");
-    EXPECT_EQ(s.bottom, "PA");
-    EXPECT_NEAR(s.topAlfa, 0.6, 1e-12);
-    EXPECT_NEAR(s.bottomAlfa, 0.4, 1e-12);
-  }
-  c.seen.clear();
-  specify(c, {named.stages, named.feedStage, named.T, 3.0, named.BR});
-  c.go(Calculatable::sequential, 0);
-  ASSERT_FALSE(c.seen.empty());
-  for (const RecordingColumn::Seen& s : c.seen) {
-    EXPECT_EQ(s.top, "PH");
-    EXPECT_EQ(s.bottom, "PH");
+  const struct Row {
+    int minSequential;  // 0: the flowsheet's own
+    std::size_t passes;
+    const char* option;
+  } rows[] = {{0, 10, "PA"}, {20, 20, "PH"}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.passes);
+    RecordingColumn c(columnOptions(named));
+    c.setup();
+    specify(c, named);
+    testrouting::setState(stream(c, "F"), p0, named.T, F, {0.5, 0.5});
+    if (r.minSequential > 0) c.setMinSequential(r.minSequential);
+    c.calculate(0);
+    ASSERT_TRUE(c.errors.value.empty()) << c.errors.value.front();
+    ASSERT_EQ(c.seen.size(), r.passes);
+    for (const RecordingColumn::Seen& s : c.seen) {
+      EXPECT_EQ(s.top, r.option);
+      EXPECT_EQ(s.bottom, r.option);
+      if (std::string(r.option) != "PA") continue;
+      EXPECT_NEAR(s.topAlfa, 0.6, 1e-12);
+      EXPECT_NEAR(s.bottomAlfa, 0.4, 1e-12);
+    }
+    if (r.minSequential > 0) continue;
+    c.seen.clear();
+    specify(c, {named.stages, named.feedStage, named.T, 3.0, named.BR});
+    c.go(Calculatable::sequential, 0);
+    ASSERT_FALSE(c.seen.empty());
+    for (const RecordingColumn::Seen& s : c.seen) {
+      EXPECT_EQ(s.top, "PH");
+      EXPECT_EQ(s.bottom, "PH");
+    }
   }
 }
 

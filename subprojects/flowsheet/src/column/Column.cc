@@ -389,14 +389,18 @@ void Column::pre(Calculatable::SolutionMode mode, int) {
     else if (condenserOption.value != "DF")
       throw ErrorBrowsing(function, tag(), type(), "condenserOption", condenserOption.value);
 
-    // The passes that only start a Newton solve hold every stage at the constant-molar-
-    // overflow vapour fractions: in their few passes the whole column reaches the smooth
-    // profile of that approximation, from which the Newton solve converges. Everywhere else
-    // every stage is an adiabatic equilibrium stage, as in the Newton solve: passes that are
-    // the solution converge to the column the Newton solve meets, where stages held at the
-    // fractions would converge to the approximation (a duty on every stage, distillate and
-    // bottoms at DF and BF of the feed).
-    const bool overflowStages = mode == Calculatable::sequential && d_->prePass_;
+    // The column's own few passes that only start a Newton solve hold every stage at the
+    // constant-molar-overflow vapour fractions: in them the whole column reaches the smooth
+    // profile of that approximation, from which the Newton solve mostly converges. Everywhere
+    // else every stage is an adiabatic equilibrium stage, as in the Newton solve: passes that
+    // are the solution converge to the column the Newton solve meets, where stages held at
+    // the fractions would converge to the approximation (a duty on every stage, distillate
+    // and bottoms at DF and BF of the feed). So do the many passes of a retry (or of a limit
+    // raised above the column's own): held, they would give the failed solve the same
+    // approximation again, which can lie far from the column (a vapour feed at low ratios:
+    // distillate 0.625 of the feed against the column's 0.695).
+    const bool overflowStages = mode == Calculatable::sequential && d_->prePass_ &&
+                                d_->minSequential_ <= sequential();
     const Value enrichAlfa = Ve / (Ve + Le);
     const Value stripAlfa = Vs / (Vs + Ls);
     for (auto [section, a] : {std::pair{enrich, &enrichAlfa}, std::pair{strip, &stripAlfa}})

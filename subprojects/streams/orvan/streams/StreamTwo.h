@@ -13,6 +13,7 @@
 // flash is ideal, K_i = 0 for a solid).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -148,7 +149,7 @@ private:
   // refused: the fluid holds three phases, or, where the feed's split of least Gibbs energy
   // is another pair whose lighter phase is denser than the vapour phase can hold, that split
   // stands and the stream cannot hold it.
-  int judgeEnd_(int code);
+  std::optional<FlashOutcome> judgeEnd_(const FlashOutcome& sofar);
 };
 
 using StreamVl = StreamTwo<FlashVl>;

@@ -9,6 +9,7 @@
 //   StreamTwoSolid<FlashVlTx> "StreamSolidVlTx" - K-values solved from the fugacities.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -87,7 +88,6 @@ public:
   // that one phase, and a fluid phase present on a density that is no root of its own
   // equation is no state.
 
-
   static constexpr std::string_view typeName = streamtwosolid::Names<F>::typeName;
   static constexpr std::string_view className_ = "StreamTwoSolid";
   static const std::string type_;
@@ -113,7 +113,7 @@ private:
   // forms (see SplitJudge: the end stands where it is the fluid's split at its state, else
   // the flash starts again from the split, and an end refuted with nothing found fails with
   // why), one fluid component on a root, a split a trace off its bound in RT.
-  int judgeEnd_(int code);
+  std::optional<FlashOutcome> judgeEnd_(const FlashOutcome& sofar);
   // What the shared steps read of the fluid (see FluidRoad.h).
   bool holdsFluid_() const { return fluidFraction_.toDouble() > 0.0; }
   int oneFluid_() const { return onlyFluidComponent_(); }

@@ -86,8 +86,6 @@ public:
   StreamTwo& operator=(const StreamTwo& other);
   StreamTwo& operator=(StreamTwo&& other);
 
-  // Realigns the flash with the phases as they are stored.
-  void estimateFlash() override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
   // Its flash (FluidStream::solveFlash): the Newton flash, judged at its end for the streams
@@ -136,6 +134,8 @@ private:
   friend struct twofluid::FluidSteps;
   // The flash's split and compositions from the phases as they are stored.
   void initializeNonPersistentsCommon();
+  // The split from the phases' stored fractions (FluidStream::estimateFlash).
+  void splitFromPhases_() { this->alfa_ = Vphase->fraction; }
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.
   int onlyComponent_() const;
   // What the shared steps read of the fluid (see FluidRoad.h): the feed's composition, the

@@ -79,7 +79,6 @@ public:
   // ErrorBrowsing for a phase the stream does not have.
   Vector X(Orvan::Utility::PhaseIndex index) const override;
 
-  void estimateFlash() override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
@@ -124,6 +123,9 @@ private:
   // alfa_ from the stored phase fractions; with noVapour, a stored vapour fraction of 0 is
   // the split 0 whatever the other fractions hold.
   void alfaFromPhases(bool noVapour = false);
+  // The fractions of the whole stream and the split from the phases' stored fractions
+  // (FluidStream::estimateFlash).
+  void splitFromPhases_();
   // The fractions of the whole stream from the fluid's split (see the .cc).
   void fractionsFromSplit_();
   // The solid's composition and fraction from the feed, the fluid's normalised composition,

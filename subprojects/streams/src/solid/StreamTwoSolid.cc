@@ -143,22 +143,12 @@ void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
 }
 
 template <class F>
-void StreamTwoSolid<F>::estimateFlash() try {
-  ORVAN_LOG(3, "Entered for " << fullTag());
-  this->compositionsFromPhases_();
-  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
-  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  twofluid::FluidSteps<StreamTwoSolid, F>::estimateKvalues(*this);
-  ORVAN_LOG(4, "Setting alfa_");
+void StreamTwoSolid<F>::splitFromPhases_() {
   vaporFraction_ = Vphase->fraction;
   vaporFractionClipped_ = Vphase->fraction;
   liquidFraction_ = Lphase->fraction;
   liquidFractionClipped_ = Lphase->fraction;
   alfaFromPhases(true);
-  Stream::updateFlash();
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 template <class F>

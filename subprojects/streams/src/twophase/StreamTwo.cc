@@ -134,23 +134,6 @@ void StreamTwo<F>::initializeNonPersistentsCommon() {
 }
 
 template <class F>
-void StreamTwo<F>::estimateFlash() try {
-  ORVAN_LOG(3, "Entered for " << fullTag() << " with P = " << printed(this->P_)
-                              << ", T = " << printed(this->T_));
-  this->compositionsFromPhases_();
-  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
-  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  if constexpr (std::is_base_of_v<FlashVlT, F>)
-    twofluid::FluidSteps<StreamTwo, F>::estimateKvalues(*this);
-  ORVAN_LOG(4, "Setting alfa_ = " << printed(Vphase->fraction));
-  this->alfa_ = Vphase->fraction;
-  Stream::updateFlash();
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
 void StreamTwo<F>::estimateEquilibrium(const Value& P, const Value& T) try {
   const FlashMode fm = this->flashMode_;
   ORVAN_LOG(3, "Entered with fm = " << to_string(fm));
@@ -453,7 +436,7 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only
                      " J/(kmol*K) at the vapour fraction ", alfa, " is met by ", states.size(),
                      " saturation states of ", components[only]->name(), ": ", list.str(),
                      ": it names no single state"),
-      FlashOutcome::Kind::metSeveralTimes, std::move(states));
+      FlashOutcome::Kind::metSeveralTimes, states);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -549,7 +532,7 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int o
                          (h ? "enthalpy" : "entropy"),
                          " lies above the vapour's): it names no single "
                          "state"),
-          FlashOutcome::Kind::metSeveralTimes, std::move(states));
+          FlashOutcome::Kind::metSeveralTimes, states);
     }
     // The only root, or the one the flash will be refused at, lies on the liquid's side
     // below the vapour's value and on the vapour's above the liquid's.

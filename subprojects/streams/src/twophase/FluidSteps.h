@@ -41,7 +41,9 @@ struct FluidSteps {
   // refused), and the flash's indices of the two (StreamTwo.cc).
   static void addPhases(S& s, const Orvan::Persistency::Defaults& defaults, std::uint32_t id,
                         Persistency* store, std::size_t count, const char* function);
-  // The steps of a flash, in their one order for both streams (FluidRoad.h): the flash's code.
+  // The steps of a flash, one list per family for both streams (FluidRoad.h): each takes the
+  // verdict so far and returns its own or none, the verdict is recorded once, and a step that
+  // throws leaves the state it found. Returns the last verdict's code.
   static int road(S& s, bool simultaneous, bool skip);
   // The mode fm (0: the one "flashoption" names) set as the stream's flash, PA and SA with
   // the vapour fraction from Vphase's "fraction"; a mode refused(fm) or unknown is refused

@@ -76,12 +76,12 @@ int FlashBase::settle_(int code) {
 }
 
 int FlashBase::refuse_(std::string why, FlashOutcome::Kind kind, std::vector<double> states) {
-  FlashOutcome refusal;
-  refusal.kind = kind;
-  refusal.message = std::move(why);
-  refusal.states = std::move(states);
-  refusal_ = std::move(refusal);
-  return FlashOutcome::refusedCode;
+  return record_(FlashOutcome::refused(std::move(why), kind, std::move(states))).code;
+}
+
+const FlashOutcome& FlashBase::record_(const FlashOutcome& verdict) {
+  if (verdict.refusal()) refusal_ = verdict;
+  return verdict;
 }
 
 const std::string& FlashBase::clipError() const {

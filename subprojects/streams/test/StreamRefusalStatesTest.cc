@@ -43,6 +43,7 @@ class RefusalStates : public teststreams::WithKernelComponents {};
 
 // CO2, CH4, H2O, N2, O2: CO2 with CH4, and CH4 with traces of 1e-5.
 const std::vector<double> co2Methane = {0.22723803942424167, 0.7727619605757583, 0, 0, 0};
+const std::vector<double> methane = {0, 1, 0, 0, 0};
 const std::vector<double> methaneTraces = {4.8129902387754282e-05, 0.99992556169520042,
                                            1.4934545581713711e-05, 4.9559229618073927e-06,
                                            6.4179338683414657e-06};
@@ -54,10 +55,11 @@ const std::vector<double> methaneTraces = {4.8129902387754282e-05, 0.99992556169
 // from its bubble point (35.58 MPa) up and by a vapour at 25.73 MPa. CH4 with traces of 1e-5 at
 // 35.94 MPa and 295.92 K is a liquid too, whose density a vapour at 24.8 MPa and a split just
 // below the bubble point meet, and whose H and S are met again inside the two-phase range
-// (296.27 K and 296.25 K). Each flash from half or twice the pressure (RT) or from 100 K away
-// (PH, PS) is refused as met several times, and every value its message names, the bubble
-// point's pressure of the flat liquid included, is among the outcome's states (to 1e-9, the
-// message's ten digits).
+// (296.27 K and 296.25 K). Pure CH4's liquid at 50 MPa and 284.2 K has an H and an S that
+// its saturation and its vapour meet too. Each flash from half or twice the pressure (RT) or
+// from 100 K away (PH, PS) is refused as met several times, and every value its message
+// names, the bubble point's pressure of the flat liquid included, is among the outcome's
+// states (to 1e-9, the message's ten digits), as many as the message counts.
 TEST_F(RefusalStates, EveryStateTheMessageNamesIsInTheOutcome) {
   struct Case {
     const char* type;
@@ -78,6 +80,8 @@ TEST_F(RefusalStates, EveryStateTheMessageNamesIsInTheOutcome) {
       {ideal, &methaneTraces, 35.94e6, 295.92, "PH", 35.94e6, 195.92, false},
       {ideal, &methaneTraces, 35.94e6, 295.92, "PS", 35.94e6, 395.92, false},
       {twin, &methaneTraces, 35.94e6, 295.92, "PH", 35.94e6, 395.92, false},
+      {ideal, &methane, 50e6, 284.2, "PH", 50e6, 384.2, false},
+      {twin, &methane, 50e6, 284.2, "PS", 50e6, 184.2, false},
   };
   int refusals = 0, flat = 0, named = 0, missing = 0;
   for (const Case& c : cases) {
@@ -95,6 +99,9 @@ TEST_F(RefusalStates, EveryStateTheMessageNamesIsInTheOutcome) {
     if (c.flat) ++flat;
     EXPECT_GE(values.size(), 2u) << o.message;
     EXPECT_EQ(values.size(), o.states.size()) << o.message;
+    std::smatch count;
+    if (std::regex_search(o.message, count, std::regex("met by ([0-9]+) ")))
+      EXPECT_EQ(std::stoul(count[1].str()), o.states.size()) << o.message;
     for (const double v : values) {
       const bool listed = std::any_of(o.states.begin(), o.states.end(), [&](double state) {
         return std::fabs(state - v) <= 1e-9 * std::fabs(v);
@@ -103,7 +110,7 @@ TEST_F(RefusalStates, EveryStateTheMessageNamesIsInTheOutcome) {
       EXPECT_TRUE(listed) << v << " named but not among the states: " << o.message;
     }
   }
-  EXPECT_EQ(refusals, 8);
+  EXPECT_EQ(refusals, 10);
   EXPECT_EQ(flat, 4);
   EXPECT_EQ(missing, 0);
 }

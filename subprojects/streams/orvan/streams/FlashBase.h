@@ -91,6 +91,8 @@ protected:
   // the step's own.
   int refuse_(std::string why, FlashOutcome::Kind kind = FlashOutcome::Kind::refused,
               std::vector<double> states = {});
+  // Records a step's verdict: a refusal is the one the end carries from then on. Returns it.
+  const FlashOutcome& record_(const FlashOutcome& verdict);
   // Withdraws a step's refusal: a later step found the state after all.
   void withdrawRefusal_() { refusal_.reset(); }
   bool refused_() const { return refusal_.has_value(); }

@@ -7,6 +7,7 @@
 // flash returns agrees with it: a failure's code is never 0 (a success's is 0, or the
 // solver's warning where it stopped otherwise at a point within its tolerance).
 #include <string>
+#include <utility>
 #include <vector>
 
 struct FlashOutcome {
@@ -31,6 +32,18 @@ struct FlashOutcome {
   // The values of the free variable (T in K for PH and PS, P in Pa for RT) of the states
   // that meet the specification, where it is met more than once.
   std::vector<double> states;
+
+  // A step's refusal of the end as the step returns it: why, of which kind, the states where
+  // the specification is met by several, and the code the flash returns with it.
+  static FlashOutcome refused(std::string why, Kind kind = Kind::refused,
+                              std::vector<double> states = {}, int code = refusedCode) {
+    FlashOutcome o;
+    o.kind = kind;
+    o.code = code;
+    o.message = std::move(why);
+    o.states = std::move(states);
+    return o;
+  }
 
   bool succeeded() const { return kind == Kind::succeeded; }
   // The end is no state for a reason of its own (not the solver's stop).

@@ -49,6 +49,9 @@ public:
   // Also starts the density unknown of a phase stored absent (zero density) on its branch
   // at the stream's P and T, and the flash from the phases as they are stored.
   void initializeNonPersistents() override;
+  // Realigns the flash with the phases as they are stored: their compositions, the K-values
+  // estimated from them and the split from their fractions (Own::splitFromPhases_).
+  void estimateFlash() override;
   // For the fugacity-solved vapour-liquid flash only: solves the ideal flash once as the
   // start of the real one.
   void precompute_isIdeal() override;

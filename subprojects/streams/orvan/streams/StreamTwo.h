@@ -13,6 +13,7 @@
 // flash is ideal, K_i = 0 for a solid).
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -85,8 +86,6 @@ public:
   StreamTwo& operator=(const StreamTwo& other);
   StreamTwo& operator=(StreamTwo&& other);
 
-  // Realigns the flash with the phases as they are stored.
-  void estimateFlash() override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
   // Its flash (FluidStream::solveFlash): the Newton flash, judged at its end for the streams
@@ -135,6 +134,8 @@ private:
   friend struct twofluid::FluidSteps;
   // The flash's split and compositions from the phases as they are stored.
   void initializeNonPersistentsCommon();
+  // The split from the phases' stored fractions (FluidStream::estimateFlash).
+  void splitFromPhases_() { this->alfa_ = Vphase->fraction; }
   // The index of the feed's only component, -1 for a mixture, a solid or no feed.
   int onlyComponent_() const;
   // What the shared steps read of the fluid (see FluidRoad.h): the feed's composition, the
@@ -148,7 +149,7 @@ private:
   // refused: the fluid holds three phases, or, where the feed's split of least Gibbs energy
   // is another pair whose lighter phase is denser than the vapour phase can hold, that split
   // stands and the stream cannot hold it.
-  int judgeEnd_(int code);
+  std::optional<FlashOutcome> judgeEnd_(const FlashOutcome& sofar);
 };
 
 using StreamVl = StreamTwo<FlashVl>;

@@ -9,6 +9,7 @@
 //   StreamTwoSolid<FlashVlTx> "StreamSolidVlTx" - K-values solved from the fugacities.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -78,7 +79,6 @@ public:
   // ErrorBrowsing for a phase the stream does not have.
   Vector X(Orvan::Utility::PhaseIndex index) const override;
 
-  void estimateFlash() override;
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
@@ -86,7 +86,6 @@ public:
   // component whose split residual put it on one side of its vapour pressure holds exactly
   // that one phase, and a fluid phase present on a density that is no root of its own
   // equation is no state.
-
 
   static constexpr std::string_view typeName = streamtwosolid::Names<F>::typeName;
   static constexpr std::string_view className_ = "StreamTwoSolid";
@@ -113,7 +112,7 @@ private:
   // forms (see SplitJudge: the end stands where it is the fluid's split at its state, else
   // the flash starts again from the split, and an end refuted with nothing found fails with
   // why), one fluid component on a root, a split a trace off its bound in RT.
-  int judgeEnd_(int code);
+  std::optional<FlashOutcome> judgeEnd_(const FlashOutcome& sofar);
   // What the shared steps read of the fluid (see FluidRoad.h).
   bool holdsFluid_() const { return fluidFraction_.toDouble() > 0.0; }
   int oneFluid_() const { return onlyFluidComponent_(); }
@@ -124,6 +123,9 @@ private:
   // alfa_ from the stored phase fractions; with noVapour, a stored vapour fraction of 0 is
   // the split 0 whatever the other fractions hold.
   void alfaFromPhases(bool noVapour = false);
+  // The fractions of the whole stream and the split from the phases' stored fractions
+  // (FluidStream::estimateFlash).
+  void splitFromPhases_();
   // The fractions of the whole stream from the fluid's split (see the .cc).
   void fractionsFromSplit_();
   // The solid's composition and fraction from the feed, the fluid's normalised composition,

@@ -143,22 +143,12 @@ void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
 }
 
 template <class F>
-void StreamTwoSolid<F>::estimateFlash() try {
-  ORVAN_LOG(3, "Entered for " << fullTag());
-  this->compositionsFromPhases_();
-  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
-  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  twofluid::FluidSteps<StreamTwoSolid, F>::estimateKvalues(*this);
-  ORVAN_LOG(4, "Setting alfa_");
+void StreamTwoSolid<F>::splitFromPhases_() {
   vaporFraction_ = Vphase->fraction;
   vaporFractionClipped_ = Vphase->fraction;
   liquidFraction_ = Lphase->fraction;
   liquidFractionClipped_ = Lphase->fraction;
   alfaFromPhases(true);
-  Stream::updateFlash();
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 template <class F>
@@ -307,42 +297,42 @@ std::vector<double> StreamTwoSolid<F>::scannedFeed_() const {
 // is specified, and refuses a fluid phase present on a density that is no root of its own
 // equation unless the fluid of one component is that phase on its one root.
 template <class F>
-int StreamTwoSolid<F>::judgeEnd_(int code) try {
+twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
   const twofluid::EosPhases eos = twofluid::eosPhases(*this);
   const FlashMode fm = this->flashMode_;
   const bool fraction = fm == FlashMode::PA || fm == FlashMode::SA;
-  auto split = [&](int code) -> int {
+  const int code = sofar.code;
+  auto split = [&]() -> twofluid::Verdict {
     if constexpr (solvesKvalues) {
-      if (!eos || this->isIdeal()) return code;
+      if (!eos || this->isIdeal()) return std::nullopt;
       // One fluid component where the feed holds no solid: its saturation decides in PA and
       // SA, and inside its two-phase range in PH and PS, as for the stream without a solid.
       if (!holdsSolid_())
-        if (const std::optional<int> one =
-                twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
-                    *this, onlyFluidComponent_(), code))
-          return *one;
+        if (twofluid::Verdict one = twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
+                *this, onlyFluidComponent_(), sofar))
+          return one;
       // One fluid component at a specified vapour fraction is met by any split whose two
       // phases are one and the same (every K-value 1, both on one root): that is no
       // saturation.
       if (fraction && onlyFluidComponent_() >= 0) {
-        if (!this->ended_(code)) return code;
+        if (!this->ended_(code)) return std::nullopt;
         const double betaV = eos.V->beta_.toDouble(), betaL = eos.L->beta_.toDouble();
         bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
         for (int i = 0; i < NCOMPONENTS && same; ++i)
           if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
             same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
-        if (!same) return code;
-        return this->refuse_(
+        if (!same) return std::nullopt;
+        return FlashOutcome::refused(
             "flash: at the specified vapour fraction both phases are the feed on one root (every "
             "K-value 1): no saturation state");
       }
       twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
                                                     [this]() { return substituteDensity_(); });
-      return judge.refuseThirdPhase(judge.judge(code));
+      return this->judged_(judge.refuseThirdPhase(judge.judge(code)));
     }
-    return code;
+    return std::nullopt;
   };
-  if (this->solver_.nonConverged()) return split(code);
+  if (this->solver_.nonConverged()) return split();
   // With the density specified, a split a trace off its bound is that bound: a vapour of
   // 2e-11 beside an incompressible liquid at its bubble point gave the pressure from the
   // trace's volume (NRTL, water, methanol and ethanol at 310 K: RT on the liquid's volume
@@ -365,21 +355,20 @@ int StreamTwoSolid<F>::judgeEnd_(int code) try {
   // The pressure rows hold on the equation's smooth substitute too, which extends a phase
   // past the end of its branch: at methane's critical point both phases ended there, their
   // raw pressures 0.28 % below and 0.25 % above the stream's.
-  if (this->FlashBase::refused_()) return code;
+  if (this->FlashBase::refused_()) return this->judged_(code);
   std::string why = substituteDensity_();
-  if (why.empty()) return split(code);
+  if (why.empty()) return split();
   if constexpr (solvesKvalues) {
     // One fluid component at a specified vapour fraction is its saturation or no state
     // (split), never the fluid whole on a single root.
-    if (fraction && !holdsSolid_() && onlyFluidComponent_() >= 0) return split(code);
-    if (restartOnTheRoot_()) return 0;
+    if (fraction && !holdsSolid_() && onlyFluidComponent_() >= 0) return split();
+    if (restartOnTheRoot_()) return this->judged_(0);
     // A mixture's phase off its branch: the split at the state decides, as after any
     // failed Newton flash (the end and this verdict stand where it finds nothing).
     this->refuse_(std::move(why));
-    return split(code);
+    return split().value_or(this->judged_(code));
   }
-  this->refuse_(std::move(why));
-  return code;
+  return FlashOutcome::refused(std::move(why), FlashOutcome::Kind::refused, {}, code);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -39,6 +39,15 @@ double traceWeight(double slope, double tolerance) {
   return std::clamp(2.0 - 2.0 * slope / sigma, 0.0, 1.0);
 }
 
+// v as the sum's type takes it: its number alone, or with its derivatives.
+template <class T>
+T as(const Value& v) {
+  if constexpr (std::is_same_v<T, double>)
+    return v.toDouble();
+  else
+    return v;
+}
+
 // The larger of the split sum's slopes in alfa at 0 and at 1, sum z_i (K_i - 1)^2 and
 // sum z_i (K_i - 1)^2 / K_i^2: the slope between them lies below their sum.
 template <class T>
@@ -46,21 +55,30 @@ T boundSlope(const Vector& z, const std::vector<Value>& kVL) {
   T at0(0.0), at1(0.0);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     if (!(z[i].toDouble() > 0.0)) continue;
-    if constexpr (std::is_same_v<T, double>) {
-      const double zi = z[i].toDouble(), K = kVL[at(i)].toDouble();
-      at0 += zi * (K - 1.0) * (K - 1.0);
-      if (K > 0.0) at1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
-    } else {
-      const Value& zi = z[i];
-      const Value& K = kVL[at(i)];
-      at0 += zi * (K - 1.0) * (K - 1.0);
-      if (K.toDouble() > 0.0) at1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
-    }
+    const T zi = as<T>(z[i]), K = as<T>(kVL[at(i)]);
+    at0 += zi * (K - 1.0) * (K - 1.0);
+    if (kVL[at(i)].toDouble() > 0.0) at1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
   }
   if constexpr (std::is_same_v<T, double>)
     return std::max(at0, at1);
   else
     return at0.toDouble() > at1.toDouble() ? at0 : at1;
+}
+
+// The split sum at alfa, sum z_i (K_i - 1) / (1 + alfa (K_i - 1)); a solid's term (K 0)
+// is -z_i / (1 - alfa), kept off its pole.
+template <class T>
+T splitSum(const Vector& z, const std::vector<Value>& kVL, const T& alfa) {
+  T sum(0.0);
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (!(z[i].toDouble() > 0.0)) continue;
+    const T zi = as<T>(z[i]), K = as<T>(kVL[at(i)]);
+    if (kVL[at(i)].toDouble() > 0.0)
+      sum += zi * (K - 1.0) / (1.0 + alfa * (K - 1.0));
+    else
+      sum -= zi / ((1.0 - alfa) + epsilon);
+  }
+  return sum;
 }
 }  // namespace
 
@@ -233,7 +251,7 @@ void FlashVl::calculateSplit(const Vector& z) {
   int present = 0;
   const double a = alfa_.toDouble();
   const double ac = std::clamp(a, 0.0, 1.0);
-  double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0, f = 0.0;
+  double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0;
   bool awayFromOne = false;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const double zi = z[i].toDouble(), K = kVL_[at(i)].toDouble();
@@ -244,14 +262,13 @@ void FlashVl::calculateSplit(const Vector& z) {
     zk += zi / (K > 0.0 ? K : epsilon);
     slope0 += zi * (K - 1.0) * (K - 1.0);
     if (K > 0.0) slope1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
-    const double den = K > 0.0 ? 1.0 + ac * (K - 1.0) : (1.0 - ac) + epsilon;
-    f += K > 0.0 ? zi * (K - 1.0) / den : -zi / den;
   }
   const double tolerance = solver_.TOLF();
   const bool mixture = drive_ && present > 1 && !pa;
   bool held = false, shifted = false, top = false;
   double excess = 0.0;
-  if (mixture && awayFromOne && traceWeight(boundSlope<double>(z, kVL_), tolerance) == 1.0) {
+  if (mixture && awayFromOne && traceWeight(std::max(slope0, slope1), tolerance) == 1.0) {
+    const double f = splitSum(z, kVL_, ac);
     top = f > 1.0 - ac;
     excess = top ? f - (1.0 - ac) : std::max(0.0, -ac - f);
     const double shift = std::min(excess, tolerance);
@@ -291,16 +308,7 @@ void FlashVl::calculateSplit(const Vector& z) {
     // The excess with its derivatives where it is below the tolerance.
     Value moved(tolerance);
     if (excess < tolerance) {
-      Value sum(Zero);
-      for (int i = 0; i < NCOMPONENTS; ++i) {
-        const Value& zi = z[i];
-        const Value& K = kVL_[at(i)];
-        if (!(zi.toDouble() > 0.0)) continue;
-        if (K.toDouble() > 0.0)
-          sum += zi * (K - 1.0) / (1.0 + alfa_ * (K - 1.0));
-        else
-          sum -= zi / ((1.0 - alfa_) + epsilon);
-      }
+      const Value sum = splitSum(z, kVL_, alfa_);
       moved = top ? sum - (1.0 - alfa_) : -alfa_ - sum;
     }
     bound_ = top ? alfa_ + moved : alfa_ - moved;

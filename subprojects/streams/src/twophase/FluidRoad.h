@@ -7,15 +7,17 @@
 //   feed_()        the fluid's composition the ideal restart reads;
 //   scannedFeed_() the composition the checks for several states read, empty where they
 //                  do not run (a feed with a solid beside its fluid);
-//   judgeEnd_(c)   the stream's own verdict on the end (the split judge and what the fluid's
-//                  phases need beside it; see each class).
+//   judgeEnd_(v)   the stream's own verdict on the end, v the verdict so far (the split judge
+//                  and what the fluid's phases need beside it; see each class).
 // The steps themselves are the stream's flash layer F and FluidSteps.
+#include <functional>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "FlashState.h"
 #include "FluidSteps.h"
 #include "SplitJudge.h"
 #include "TwoFluidSteps.h"
@@ -46,6 +48,7 @@ bool activityLiquid(S& s) {
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
   using Kind = FlashOutcome::Kind;
+  using Step = std::function<Verdict(const FlashOutcome&)>;
   // The ideal flash of its own K-values, and the flashes whose fugacities fix them.
   constexpr bool ideal = std::is_same_v<F, FlashVlT>;
   constexpr bool judged = std::is_base_of_v<FlashVlTx, F> && !std::is_base_of_v<FlashLlTx, F>;
@@ -53,48 +56,70 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
   // Beside an activity liquid the specification's states are sought as in the ideal stream.
   const bool activity = judged && activityLiquid(s);
   // One component's specification met by several states is known before the solve.
-  std::vector<double> startStates;
-  std::string startRefusal;
+  Verdict start;
   if constexpr (ideal || judged) {
     if (alone && !s.holdsSolid_() && (ideal || activity))
-      startRefusal = startFromSpecification(s, s.oneFluid_(), &startStates);
+      start = startFromSpecification(s, s.oneFluid_());
   }
-  int code = s.F::solveFlash(simultaneous, skip);
-  if (!alone || !s.holdsFluid_()) return code;
+  const int code = s.F::solveFlash(simultaneous, skip);
+  if (!alone || !s.holdsFluid_() || !(ideal || judged)) return code;
   // The specification met by several states, of the ideal stream and beside an activity
-  // liquid: wherever the solve ended, it stands for one of them, no answer.
-  auto refuseSeveralStates = [&]() {
-    if (!startRefusal.empty())
-      s.refuse_(startRefusal, Kind::metSeveralTimes, std::move(startStates));
-    if (!s.holdsSolid_())
-      if (std::string why = liquidFixesNoPressure(s, s.oneFluid_()); !why.empty())
-        s.refuse_(std::move(why), Kind::metSeveralTimes);
-    if (s.ended_(code)) {
-      std::vector<double> states;
-      std::string many = metMoreThanOnce(s, s.scannedFeed_(), &states);
-      if (!many.empty()) s.refuse_(std::move(many), Kind::metSeveralTimes, std::move(states));
-    }
+  // liquid: wherever the solve ended, it stands for one of them, no answer. These refusals
+  // keep the flash's code.
+  auto keepingCode = [](Verdict refusal, const FlashOutcome& sofar) {
+    if (refusal) refusal->code = sofar.code;
+    return refusal;
   };
+  const Step startMet = [&](const FlashOutcome& v) { return keepingCode(start, v); };
+  const Step densityFixesNone = [&](const FlashOutcome& v) -> Verdict {
+    if (s.holdsSolid_()) return std::nullopt;
+    std::string why = liquidFixesNoPressure(s, s.oneFluid_());
+    if (why.empty()) return std::nullopt;
+    return FlashOutcome::refused(std::move(why), Kind::metSeveralTimes, {}, v.code);
+  };
+  const Step metTwice = [&](const FlashOutcome& v) -> Verdict {
+    if (!s.ended_(v.code)) return std::nullopt;
+    return keepingCode(metMoreThanOnce(s, s.scannedFeed_()), v);
+  };
+  const Step judgeEnd = [&](const FlashOutcome& v) { return s.judgeEnd_(v); };
+  std::vector<Step> steps;
   if constexpr (ideal) {
-    code = restartIdeal(s, s.feed_(), code);
-    if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
-    code = s.judgeEnd_(code);
-    refuseSeveralStates();
-  } else if constexpr (judged) {
-    code = s.judgeEnd_(code);
+    steps = {[&](const FlashOutcome& v) { return restartIdeal(s, s.feed_(), v); },
+             [&](const FlashOutcome&) -> Verdict {
+               if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
+               return std::nullopt;
+             },
+             judgeEnd,
+             startMet,
+             densityFixesNone,
+             metTwice};
+  } else if (s.isIdeal()) {
     // The ideal solve that starts a real one is no answer to judge.
-    if (s.isIdeal()) return code;
-    if (activity) {
-      // One component whose solve did not end: the lever rule at its vapour pressure.
-      if (!s.holdsSolid_() && !s.ended_(code))
-        if (const std::optional<int> lever = leverOnSaturation(s, s.oneFluid_())) code = *lever;
-      refuseSeveralStates();
-      return code;
-    }
-    code = refuseOtherKind(s, s.scannedFeed_(), code);
-    code = refuseMetBesideSplit(s, s.scannedFeed_(), code);
+    steps = {judgeEnd};
+  } else if (activity) {
+    // One component whose solve did not end: the lever rule at its vapour pressure.
+    const Step lever = [&](const FlashOutcome& v) -> Verdict {
+      if (s.holdsSolid_() || s.ended_(v.code)) return std::nullopt;
+      return leverOnSaturation(s, s.oneFluid_());
+    };
+    steps = {judgeEnd, lever, startMet, densityFixesNone, metTwice};
+  } else {
+    steps = {judgeEnd,
+             [&](const FlashOutcome& v) { return refuseOtherKind(s, s.scannedFeed_(), v); },
+             [&](const FlashOutcome& v) { return refuseMetBesideSplit(s, s.scannedFeed_(), v); }};
   }
-  return code;
+  FlashOutcome verdict = s.judged_(code);
+  for (const Step& step : steps) {
+    // A step that throws leaves the state it found.
+    const FlashState before(static_cast<const F&>(s));
+    try {
+      if (Verdict next = step(verdict)) verdict = s.record_(*next);
+    } catch (Error&) {
+      before.putBack(static_cast<F&>(s));
+      throw;
+    }
+  }
+  return verdict.code;
 }
 
 template <class S, class F>

@@ -14,6 +14,7 @@
 
 #include "AbsentEnd.h"
 #include "orvan/persistency/Defaults.h"
+#include "orvan/streams/FlashOutcome.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
@@ -29,6 +30,10 @@ struct Saturation {
   std::vector<double> lnV, lnL;
 };
 
+// A step's verdict on the flash's end: the outcome with the code the flash returns, or none
+// where the step has nothing to say and the verdict so far stands.
+using Verdict = std::optional<FlashOutcome>;
+
 template <class S, class F>
 struct FluidSteps {
   // The construction both streams share, in function's name: "embeddedTypePhase", the list
@@ -36,7 +41,9 @@ struct FluidSteps {
   // refused), and the flash's indices of the two (StreamTwo.cc).
   static void addPhases(S& s, const Orvan::Persistency::Defaults& defaults, std::uint32_t id,
                         Persistency* store, std::size_t count, const char* function);
-  // The steps of a flash, in their one order for both streams (FluidRoad.h): the flash's code.
+  // The steps of a flash, one list per family for both streams (FluidRoad.h): each takes the
+  // verdict so far and returns its own or none, the verdict is recorded once, and a step that
+  // throws leaves the state it found. Returns the last verdict's code.
   static int road(S& s, bool simultaneous, bool skip);
   // The mode fm (0: the one "flashoption" names) set as the stream's flash, PA and SA with
   // the vapour fraction from Vphase's "fraction"; a mode refused(fm) or unknown is refused
@@ -49,12 +56,11 @@ struct FluidSteps {
   // One component whose split row was met a trace off its bound holds exactly that one
   // phase: the split is put on the bound and the phases there.
   static void onItsBound(S& s, int only);
-  // The ideal flash's PH, PS or RT of a mixture that ended on a state: why its specification
-  // names no single state where more than one state meets it (StreamTwoMetTwice.cc), empty
-  // where the end is the only one; the state is left as it was. With metStates, also the
-  // free variable's values (T in K, P in Pa for RT) of those states.
-  static std::string metMoreThanOnce(S& s, const std::vector<double>& z,
-                                     std::vector<double>* metStates);
+  // The ideal flash's PH, PS or RT of a mixture that ended on a state: where more than one
+  // state meets its specification, the refusal naming them, with the free variable's values
+  // (T in K, P in Pa for RT) (StreamTwoMetTwice.cc); none where the end is the only one. The
+  // state is left as it was.
+  static Verdict metMoreThanOnce(S& s, const std::vector<double>& z);
   // Its scan along the free variable (StreamTwoMetTwice.cc).
   struct MetScan;
   // An ideal RT end of the one component only whose liquid's density does not change with
@@ -62,20 +68,21 @@ struct FluidSteps {
   static std::string liquidFixesNoPressure(S& s, int only);
   // A converged one-phase PH or PS end of the fluid z (empty: not judged) of PC-SAFT phases
   // that a lone root of the other kind meets too, refused naming both temperatures
-  // (StreamTwoOtherKind.cc); the state is left as it was. Returns the flash's code.
-  static int refuseOtherKind(S& s, const std::vector<double>& z, int code);
+  // (StreamTwoOtherKind.cc); the state is left as it was.
+  static Verdict refuseOtherKind(S& s, const std::vector<double>& z, const FlashOutcome& sofar);
   // PC-SAFT's specification met by a split and by a lone liquid beside the feed's dew point,
   // refused naming both states (StreamTwoMetTwice.cc); the state is left as it was.
-  static int refuseMetBesideSplit(S& s, const std::vector<double>& z, int code);
+  static Verdict refuseMetBesideSplit(S& s, const std::vector<double>& z,
+                                      const FlashOutcome& sofar);
   // The Newton solve's polish of a state found and installed on the flash: its end stands
   // where it converged and held() accepts it; otherwise again() installs the state found once
   // more (false where it cannot), the polish's refusal is withdrawn and that state stands
   // where its residuals meet the tolerance. The log line under function names the state
   // (describe) and the polish's code (StreamTwo.cc).
   struct Polished {
-    std::optional<int> stands;  // the flash's code where a state stands
-    int code = 0;               // the polish's own
-    std::string missed;         // what the state found missed, empty where not installed again
+    Verdict stands;      // the verdict where a state stands
+    int code = 0;        // the polish's own
+    std::string missed;  // what the state found missed, empty where not installed again
   };
   template <class Again, class Held, class Describe>
   static Polished polishFound(S& s, Again again, Held held, const char* function,
@@ -88,16 +95,16 @@ struct FluidSteps {
   // evaluated. The stream is left at T with that split.
   static bool ofKind(S& s, bool h, double spec, double a, double T, double& g);
   // The ideal flash's way out of a failed PH or PS Newton solve (StreamTwo.cc).
-  static int restartIdeal(S& s, const std::vector<double>& z, int code);
+  static Verdict restartIdeal(S& s, const std::vector<double>& z, const FlashOutcome& sofar);
   // The split's row of a phase held absent and the K-values' rows (StreamTwoResiduals.cc).
   static void heldSplitRow(S& s, std::vector<Value>& residuals, std::uint32_t offset);
   static void kValueRows(S& s, std::vector<Value>& residuals, std::uint32_t offset,
                          const char* function);
   // The ideal flash of the one component only in PH or PS: starts on the side of its
   // saturation temperature at Pset that the specification lies on (StreamTwo.cc). Returns
-  // why the specification names no single state, empty where it does, and the states in
-  // metStates.
-  static std::string startFromSpecification(S& s, int only, std::vector<double>* metStates);
+  // the refusal naming the states where the specification names no single one, none where
+  // it does.
+  static Verdict startFromSpecification(S& s, int only);
   // Whether the vapour sits on the lightest and the liquid on the densest of two or more
   // stable roots of the component only at the flash's P and T.
   static bool onSaturationRoots(S& s, int only);
@@ -108,10 +115,10 @@ struct FluidSteps {
   // The component only at a specified vapour fraction (PA) that did not end converged on its
   // saturation: started again from the equation's saturation at Pset, refused where it has
   // none (StreamTwo.cc).
-  static int restartSaturation(S& s, int only, int code);
+  static Verdict restartSaturation(S& s, int only, const FlashOutcome& sofar);
   // The component only in PH or PS inside its two-phase range: the lever rule's state on the
   // saturation, polished; none where the specification lies outside it (StreamTwo.cc).
-  static std::optional<int> leverOnSaturation(S& s, int only);
+  static Verdict leverOnSaturation(S& s, int only);
   // The component only at a specified entropy and vapour fraction (SA): its state is a point
   // of the equation's saturation curve where the split's entropy at the fraction is Sset.
   // With both phases on one root (every K-value 1) the flash's equations hold at any state
@@ -119,10 +126,11 @@ struct FluidSteps {
   // end lies on the saturation's two roots; otherwise the saturation found along the pressure
   // from the end's and polished by the Newton solve; a refusal where none is found
   // (StreamTwo.cc).
-  static int entropyOnSaturation(S& s, int only, int code);
+  static Verdict entropyOnSaturation(S& s, int only, const FlashOutcome& sofar);
   // The equation-of-state verdict on the component only where its mode settles it on its
-  // saturation (PA, SA, PH and PS inside the two-phase range); none elsewhere (StreamTwo.cc).
-  static std::optional<int> judgeOneComponent(S& s, int only, int code);
+  // saturation (PA, SA, PH and PS inside the two-phase range), the verdict so far where it
+  // stands; none elsewhere (StreamTwo.cc).
+  static Verdict judgeOneComponent(S& s, int only, const FlashOutcome& sofar);
 };
 
 template <class S, class F>

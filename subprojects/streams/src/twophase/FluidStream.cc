@@ -282,6 +282,23 @@ int twofluid::FluidStream<Own, F>::solveFlash(bool simultaneous, bool skip) try 
 }
 
 template <class Own, class F>
+void twofluid::FluidStream<Own, F>::estimateFlash() try {
+  ORVAN_LOG_AS(named_("estimateFlash").c_str(), 3,
+               "Entered for " << this->fullTag() << " with P = " << printed(this->P_)
+                              << ", T = " << printed(this->T_));
+  compositionsFromPhases_();
+  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
+  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
+  if constexpr (std::is_base_of_v<FlashVlT, F>)
+    FluidSteps<Own, F>::estimateKvalues(static_cast<Own&>(*this));
+  static_cast<Own&>(*this).splitFromPhases_();
+  Stream::updateFlash();
+} catch (Error& e) {
+  e.append(named_("estimateFlash").c_str());
+  throw;
+}
+
+template <class Own, class F>
 void twofluid::FluidStream<Own, F>::compositionsFromPhases_() {
   const std::vector<Quantity>&y = VphaseGeneric->x, &x = LphaseGeneric->x;
   for (std::size_t i = 0; i < this->y_.size() && i < y.size(); ++i) this->y_[i] = y[i];

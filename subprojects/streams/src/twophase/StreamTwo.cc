@@ -134,23 +134,6 @@ void StreamTwo<F>::initializeNonPersistentsCommon() {
 }
 
 template <class F>
-void StreamTwo<F>::estimateFlash() try {
-  ORVAN_LOG(3, "Entered for " << fullTag() << " with P = " << printed(this->P_)
-                              << ", T = " << printed(this->T_));
-  this->compositionsFromPhases_();
-  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
-  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  if constexpr (std::is_base_of_v<FlashVlT, F>)
-    twofluid::FluidSteps<StreamTwo, F>::estimateKvalues(*this);
-  ORVAN_LOG(4, "Setting alfa_ = " << printed(Vphase->fraction));
-  this->alfa_ = Vphase->fraction;
-  Stream::updateFlash();
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
 void StreamTwo<F>::estimateEquilibrium(const Value& P, const Value& T) try {
   const FlashMode fm = this->flashMode_;
   ORVAN_LOG(3, "Entered with fm = " << to_string(fm));
@@ -186,19 +169,19 @@ void StreamTwo<F>::prepare_residuals() try {
 // The split judge on an end of the equation-of-state forms, one component's saturation
 // before it and a third phase refused after it; no other stream of these judges its end.
 template <class F>
-int StreamTwo<F>::judgeEnd_(int code) try {
+twofluid::Verdict StreamTwo<F>::judgeEnd_(const FlashOutcome& sofar) try {
   if constexpr (solvesKvalues && !isLiquidLiquid) {
-    if (this->isIdeal()) return code;
+    if (this->isIdeal()) return std::nullopt;
     using Steps = twofluid::FluidSteps<StreamTwo, F>;
     if (twofluid::eosPhases(*this))
-      if (const std::optional<int> one = Steps::judgeOneComponent(*this, onlyComponent_(), code))
-        return *one;
+      if (twofluid::Verdict one = Steps::judgeOneComponent(*this, onlyComponent_(), sofar))
+        return one;
     const std::vector<double> z = scannedFeed_();
-    if (z.empty()) return code;
+    if (z.empty()) return std::nullopt;
     twofluid::SplitJudge<StreamTwo, F> judge(*this, z);
-    return judge.refuseThirdPhase(judge.judge(code));
+    return this->judged_(judge.refuseThirdPhase(judge.judge(sofar.code)));
   } else {
-    return code;
+    return std::nullopt;
   }
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -258,7 +241,7 @@ typename twofluid::FluidSteps<S, F>::Polished twofluid::FluidSteps<S, F>::polish
     writeLogLine(function, 4, line.str());
   }
   if (s.ended_(p.code) && held()) {
-    p.stands = p.code;
+    p.stands = s.judged_(p.code);
     return p;
   }
   // The polish left the state found: that state is the flash's where its residuals meet
@@ -266,7 +249,7 @@ typename twofluid::FluidSteps<S, F>::Polished twofluid::FluidSteps<S, F>::polish
   if (!again()) return p;
   s.withdrawRefusal_();
   p.missed = s.residualsMissTolerance_();
-  if (p.missed.empty()) p.stands = 0;
+  if (p.missed.empty()) p.stands = s.judged_(0);
   return p;
 }
 
@@ -275,16 +258,17 @@ typename twofluid::FluidSteps<S, F>::Polished twofluid::FluidSteps<S, F>::polish
 // PH or PS both phases on the saturation's two roots decide it; elsewhere the state is judged
 // (or found) as one phase.
 template <class S, class F>
-std::optional<int> twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only, int code) {
+twofluid::Verdict twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only,
+                                                                const FlashOutcome& sofar) {
   if (only < 0) return std::nullopt;
   const FlashMode fm = s.flashMode_;
-  if (fm == FlashMode::PA) return restartSaturation(s, only, code);
+  if (fm == FlashMode::PA) return restartSaturation(s, only, sofar).value_or(sofar);
   if constexpr (std::is_base_of_v<FlashVlT, F>) {
-    if (fm == FlashMode::SA) return entropyOnSaturation(s, only, code);
+    if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
   }
   if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
   const double a = s.alfa_.toDouble();
-  if (s.ended_(code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return code;
+  if (s.ended_(sofar.code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return sofar;
   return leverOnSaturation(s, only);
 }
 
@@ -300,17 +284,17 @@ std::optional<int> twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only,
 // "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
 // at Pset, the flash is refused naming the pressure.
 template <class S, class F>
-int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try {
-  if (only < 0) return code;
-  if (!eosPhases(s)) return code;
+twofluid::Verdict twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only,
+                                                                const FlashOutcome& sofar) try {
+  if (only < 0 || !eosPhases(s)) return std::nullopt;
   const double P = s.Pset_.toDouble();
   // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
   // a converged end is the saturation only with the vapour on the lightest stable root and
   // the liquid on the densest, two roots apart.
-  if (s.ended_(code) && onSaturationRoots(s, only)) return code;
+  if (s.ended_(sofar.code) && onSaturationRoots(s, only)) return std::nullopt;
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
-    return s.refuse_(twofluid::said(
+    return FlashOutcome::refused(twofluid::said(
         8, "PA flash: no saturation of ", components[only]->name(), " is found at ", P,
         " Pa (its critical pressure is ", components[only]->Pc().toDouble(),
         " Pa): at no temperature from ", ::Tmin.toDouble(), " K to ", ::Tmax.toDouble(),
@@ -328,12 +312,12 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
       },
       [&] { return onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
       [&](std::ostream& o) { o << "restarted from the saturation at " << sat.T << " K"; });
-  if (polished.stands) return *polished.stands;
+  if (polished.stands) return polished.stands;
   // No state: the failed solve's end is put back, and the model holds it again; an end
   // that converged off the saturation's roots is refused.
   failed.restore(static_cast<F&>(s));
-  if (code != 0) return code;
-  return s.refuse_(twofluid::said(
+  if (sofar.code != 0) return std::nullopt;
+  return FlashOutcome::refused(twofluid::said(
       8, "PA flash: the saturation of ", components[only]->name(), " found at ", sat.T, " K and ",
       P, " Pa is no solution of the stream's equations, ", polished.missed));
 } catch (Error& e) {
@@ -342,10 +326,10 @@ int twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only, int code) try 
 }
 
 template <class S, class F>
-int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) try {
+twofluid::Verdict twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only,
+                                                                  const FlashOutcome& sofar) try {
   using Steps = FluidSteps<S, F>;
-  if (only < 0) return code;
-  if (!eosPhases(s)) return code;
+  if (only < 0 || !eosPhases(s)) return std::nullopt;
   // The flash's state as it stands, and putting it back (the models then hold it again).
   auto keep = [&]() { return FlashState(static_cast<const F&>(s)); };
   auto putBack = [&](const FlashState& k) { k.restore(static_cast<F&>(s)); };
@@ -366,8 +350,8 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
   const double start = s.P.toDouble();
   const double highest = components[only]->Pc().toDouble();
   const double lowest = ::Pmin.toDouble();
-  std::optional<int> result = code;
-  if (!(s.ended_(code) && Steps::onSaturationRoots(s, only))) {
+  Verdict result;
+  if (!(s.ended_(sofar.code) && Steps::onSaturationRoots(s, only))) {
     const FlashState failed = keep();
     double found = NAN;
     for (const bool increasing : {true, false}) {
@@ -377,7 +361,6 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
                                    highest, increasing);
       if (std::isfinite(found)) break;
     }
-    result.reset();
     if (std::isfinite(found)) {
       const Saturation at = sat;
       auto again = [&] {
@@ -394,7 +377,7 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
     }
     if (!result) {
       putBack(failed);
-      return s.refuse_(twofluid::said(
+      return FlashOutcome::refused(twofluid::said(
           8, "SA flash: no saturation of ", components[only]->name(), " within a factor of ten of ",
           start, " Pa (its critical pressure is ", highest, " Pa) has the entropy ",
           s.Sset_.toDouble(), " J/(kmol*K) at the vapour fraction ", alfa,
@@ -447,12 +430,13 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
     }
   }
   putBack(state);
-  if (states.size() == 1) return *result;
-  return s.refuse_(twofluid::said(10, "SA flash: the entropy ", s.Sset_.toDouble(),
-                                  " J/(kmol*K) at the vapour fraction ", alfa, " is met by ",
-                                  states.size(), " saturation states of ", components[only]->name(),
-                                  ": ", list.str(), ": it names no single state"),
-                   FlashOutcome::Kind::metSeveralTimes, std::move(states));
+  if (states.size() == 1) return result;
+  return FlashOutcome::refused(
+      twofluid::said(10, "SA flash: the entropy ", s.Sset_.toDouble(),
+                     " J/(kmol*K) at the vapour fraction ", alfa, " is met by ", states.size(),
+                     " saturation states of ", components[only]->name(), ": ", list.str(),
+                     ": it names no single state"),
+      FlashOutcome::Kind::metSeveralTimes, states);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -474,15 +458,13 @@ int twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only, int code) tr
 // the vapour at 275.258 K). Such a specification names no single state and the flash says
 // so, naming each; one outside the overlap starts on the side of its only root.
 template <class S, class F>
-std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
-                                                               std::vector<double>* metStates) {
+twofluid::Verdict twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only) {
   const FlashMode fm = s.flashMode_;
-  if (fm != FlashMode::PH && fm != FlashMode::PS) return {};
-  if (only < 0) return {};
+  if ((fm != FlashMode::PH && fm != FlashMode::PS) || only < 0) return std::nullopt;
   const Value P(s.Pset_.toDouble(), "Pa");
   const double start = s.T_.toDouble();
   double T = unitKvalueAt(only, P.toDouble(), std::isfinite(start) && start > tmin ? start : 300.0);
-  if (!std::isfinite(T)) return {};
+  if (!std::isfinite(T)) return std::nullopt;
   const FlashState kept(static_cast<const F&>(s));
   const double keptT = kept.T().toDouble();
   const bool h = fm == FlashMode::PH;
@@ -496,11 +478,11 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
   if (!known) {
     // No decision: the flash starts where it stood.
     kept.putBack(static_cast<F&>(s));
-    return {};
+    return std::nullopt;
   }
   if (vapour < liquid) {
     const double Ts = T;
-    std::string twoStates;
+    Verdict twoStates;
     // The overlap's ends belong to it: the saturated liquid's value (a PA end at vapour
     // fraction 0) is met again by the vapour above Ts, the saturated vapour's by the liquid
     // below it. A value within the specification's tolerance of an end is on it.
@@ -540,15 +522,17 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
       s.T_ = Value(Ts, "K");
       if (states.size() == 1) {
         s.alfa_ = Value(a);
-        return {};
+        return std::nullopt;
       }
-      twoStates = twofluid::said(
-          10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
-          " specified is met by ", states.size(), " states at ", P.toDouble(), " Pa: ", list.str(),
-          " (past the critical temperature the saturated liquid's ", (h ? "enthalpy" : "entropy"),
-          " lies above the vapour's): it names no single "
-          "state");
-      if (metStates != nullptr) *metStates = std::move(states);
+      twoStates = FlashOutcome::refused(
+          twofluid::said(10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
+                         " specified is met by ", states.size(), " states at ", P.toDouble(),
+                         " Pa: ", list.str(),
+                         " (past the critical temperature the saturated liquid's ",
+                         (h ? "enthalpy" : "entropy"),
+                         " lies above the vapour's): it names no single "
+                         "state"),
+          FlashOutcome::Kind::metSeveralTimes, states);
     }
     // The only root, or the one the flash will be refused at, lies on the liquid's side
     // below the vapour's value and on the vapour's above the liquid's.
@@ -578,7 +562,7 @@ std::string twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only,
                                                << " K with alfa = " << alfa);
   s.T_ = Value(T, "K");
   s.alfa_ = Value(alfa);
-  return {};
+  return std::nullopt;
 }
 
 // Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a
@@ -719,7 +703,7 @@ void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturat
 // coefficient is 1: its saturation is the temperature at which its vapour pressure is Pset
 // (its K-value 1), the absent components' K-values there from the phases' fugacities.
 template <class S, class F>
-std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
+twofluid::Verdict twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   const bool eos = static_cast<bool>(eosPhases(s));
   if (only < 0 || (!eos && !std::is_base_of_v<FlashVlTx, F>)) return std::nullopt;
   const double P = s.Pset_.toDouble();
@@ -780,10 +764,11 @@ std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only)
       [&](std::ostream& o) {
         o << "one component on its saturation at " << sat.T << " K with alfa " << alfa;
       });
-  if (polished.stands) return *polished.stands;
-  s.refuse_("flash: the saturation found is no solution of the stream's equations, " +
-            polished.missed);
-  return polished.code != 0 ? polished.code : FlashOutcome::refusedCode;
+  if (polished.stands) return polished.stands;
+  return FlashOutcome::refused(
+      "flash: the saturation found is no solution of the stream's equations, " + polished.missed,
+      FlashOutcome::Kind::refused, {},
+      polished.code != 0 ? polished.code : FlashOutcome::refusedCode);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -798,12 +783,12 @@ std::optional<int> twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only)
 // outwards from the start and closed by regula falsi, and the Newton solve polishes the state
 // found. Only a failed solve comes here; what it returns stands where this finds nothing.
 template <class S, class F>
-int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z, int code) try {
+twofluid::Verdict twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
+                                                           const FlashOutcome& sofar) try {
   const FlashMode fm = s.flashMode_;
-  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  if (s.ended_(code)) return code;
   const auto n = idx(NCOMPONENTS);
-  if (z.size() != n) return code;
+  if ((fm != FlashMode::PH && fm != FlashMode::PS) || s.ended_(sofar.code) || z.size() != n)
+    return std::nullopt;
   std::vector<double> K(n);
   const double P = s.Pset_.toDouble();
   // The specification's residual at T with the split of T installed.
@@ -825,15 +810,16 @@ int twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   if (!std::isfinite(found) || !residualAt(found, gfound)) {
     // Nothing found: the failed solve's end stands, and the model holds it again.
     failed.restore(static_cast<F&>(s));
-    return code;
+    return std::nullopt;
   }
   const Polished polished = polishFound(
       s, [&] { return residualAt(found, gfound); }, [] { return true; }, __PRETTY_FUNCTION__,
       [&](std::ostream& o) { o << "restarted from the split of T = " << found << " K"; });
-  if (polished.stands) return *polished.stands;
+  if (polished.stands) return polished.stands;
   // No state: a polish that returned 0 but did not end converged is no success either; where
   // the state found could not be installed again, the failed solve's code stands.
-  return !polished.missed.empty() && polished.code != 0 ? polished.code : code;
+  if (polished.missed.empty() || polished.code == 0) return std::nullopt;
+  return s.judged_(polished.code);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

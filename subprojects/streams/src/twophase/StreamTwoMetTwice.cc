@@ -105,9 +105,9 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     s.prepare_residuals();
     s.residualsMissTolerance_();
   }
-  std::string none() {
+  Verdict none() {
     restoreK();
-    return {};
+    return std::nullopt;
   }
 
   // The K-values at v, with the stream's T_ and P_ there.
@@ -669,7 +669,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
 
   // The checks in their order, cheapest first; each that shows the end the only state
   // stops here.
-  std::string run(std::vector<double>* metStates) {
+  Verdict run() {
     if (rt && !pointsInP()) return none();
     turnsAtTheEnd();
     if (!turns) {
@@ -689,7 +689,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     const std::vector<Point> touched = touches(changes);
     if (changes.size() + touched.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
       restore();
-      return {};
+      return std::nullopt;
     }
     std::vector<Point> met = statesAtChanges(changes);
     // A touch that a change's root stands on is that state.
@@ -700,14 +700,13 @@ struct twofluid::FluidSteps<S, F>::MetScan {
         met.push_back(t);
     std::sort(met.begin(), met.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
     restore();
-    if (met.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) return {};
-    if (metStates != nullptr) {
-      metStates->clear();
-      for (const Point& p : met) metStates->push_back(p.v);
-      // The liquid from its bubble point up is named too: its first pressure is a state.
-      if (std::isfinite(flatFrom)) metStates->push_back(flatFrom);
-    }
-    return text(met, flatFrom);
+    if (met.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) return std::nullopt;
+    std::vector<double> states;
+    for (const Point& p : met) states.push_back(p.v);
+    // The liquid from its bubble point up is named too: its first pressure is a state.
+    if (std::isfinite(flatFrom)) states.push_back(flatFrom);
+    return FlashOutcome::refused(text(met, flatFrom), FlashOutcome::Kind::metSeveralTimes,
+                                 std::move(states));
   }
 
   static constexpr double flat = 1e-9;
@@ -736,11 +735,10 @@ struct twofluid::FluidSteps<S, F>::MetScan {
 };
 
 template <class S, class F>
-std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z,
-                                                        std::vector<double>* metStates) {
+twofluid::Verdict twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
   const FlashMode fm = s.flashMode_;
   const bool rt = fm == FlashMode::RT;
-  if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return {};
+  if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return std::nullopt;
   // The components' own heats and liquid densities are the phases' only in the ideal models
   // (an equation of state's phase is one too, beside its own); beside an ideal vapour, an
   // activity model's liquid adds its excess to them, and the scan substitutes its split.
@@ -750,22 +748,26 @@ std::string twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<
       dynamic_cast<const Phase::Ideal*>(liquid) == nullptr ||
       dynamic_cast<const Phase::EosInterface*>(vapour) != nullptr ||
       dynamic_cast<const Phase::EosInterface*>(liquid) != nullptr)
-    return {};
+    return std::nullopt;
   const bool activity = dynamic_cast<const Phase::Activity::Interface*>(liquid) != nullptr;
-  if (activity && !std::is_base_of_v<FlashVlTx, F>) return {};
-  if (z.size() != idx(NCOMPONENTS)) return {};
+  if ((activity && !std::is_base_of_v<FlashVlTx, F>) || z.size() != idx(NCOMPONENTS))
+    return std::nullopt;
   // One component: its saturation is one temperature, settled where the flash starts.
-  if (std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; }) < 2) return {};
+  if (std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; }) < 2) return std::nullopt;
   const bool h = fm == FlashMode::PH;
   const double spec = (rt ? s.rhoset_ : h ? s.Hset_ : s.Sset_).toDouble();
   const double fixed = (rt ? s.T_ : s.Pset_).toDouble();
-  if (!std::isfinite(spec) || !(fixed > 0.0)) return {};
-  return MetScan(s, z, rt, h, spec, fixed, activity).run(metStates);
+  if (!std::isfinite(spec) || !(fixed > 0.0)) return std::nullopt;
+  return MetScan(s, z, rt, h, spec, fixed, activity).run();
 }
 
 template <class F>
 std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
-  return twofluid::FluidSteps<StreamTwo, F>::metMoreThanOnce(*this, scannedFeed_(), metStates);
+  twofluid::Verdict many =
+      twofluid::FluidSteps<StreamTwo, F>::metMoreThanOnce(*this, scannedFeed_());
+  if (!many) return {};
+  if (metStates != nullptr) *metStates = std::move(many->states);
+  return many->message;
 }
 
 // PC-SAFT takes each phase's H and S from the ideal model of its kind, and the phase split
@@ -788,19 +790,17 @@ std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
 // the feed's liquid meets the value, a range too wide to look through on every gas). Returns the
 // flash's code, or the refusal's with both states named; the state is left as it was.
 template <class S, class F>
-int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& z,
-                                                     int code) try {
+twofluid::Verdict twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s,
+                                                                   const std::vector<double>& z,
+                                                                   const FlashOutcome& sofar) try {
   const FlashMode fm = s.flashMode_;
-  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  if (!s.ended_(code)) return code;
+  if ((fm != FlashMode::PH && fm != FlashMode::PS) || !s.ended_(sofar.code)) return std::nullopt;
   if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
       dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
-    return code;
+    return std::nullopt;
   const auto [eosV, eosL] = twofluid::eosPhases(s);
-  if (eosV == nullptr) return code;
   const double a = s.alfa_.toDouble();
-  if (a == 1.0) return code;
-  if (z.size() != idx(NCOMPONENTS)) return code;
+  if (eosV == nullptr || a == 1.0 || z.size() != idx(NCOMPONENTS)) return std::nullopt;
   double pseudoCritical = 0.0;
   int present = 0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -808,17 +808,18 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
     pseudoCritical += z[idx(i)] * components[i]->Tc().toDouble();
   }
   // One component splits at one temperature, judged on its saturation.
-  if (present < 2) return code;
+  if (present < 2) return std::nullopt;
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
   const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
-  if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
+  if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return std::nullopt;
   // The fluid beside a dew point that is named liquid alone is dense, near the critical
   // packing fraction: a split whose vapour is lighter than it, or a liquid denser than one and
   // a half times it, lies beside no such point.
   const double betac = eosV->betac(One).toDouble();
-  if (a > 0.0 && !(eosV->beta_.toDouble() >= betac)) return code;
-  if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac)) return code;
+  if (a > 0.0 && !(eosV->beta_.toDouble() >= betac)) return std::nullopt;
+  if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac))
+    return std::nullopt;
   const double scale = std::max(std::fabs(spec), 1.0);
   const FlashState kept(static_cast<const F&>(s));
   // The temperature at which the feed all of one kind meets the value (each kind's rises
@@ -921,7 +922,7 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
     }
   }
   kept.restore(static_cast<F&>(s));
-  if (!std::isfinite(other)) return code;
+  if (!std::isfinite(other)) return std::nullopt;
   const double Tlow = std::min(Tend, other), Thigh = std::max(Tend, other);
   const double aLow = Tend < other ? a : otherAlfa, aHigh = Tend < other ? otherAlfa : a;
   std::ostringstream text;
@@ -932,8 +933,7 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
        << "), on either side of the feed's dew point, where its " << (h ? "enthalpy" : "entropy")
        << " falls as the split's vapour becomes a lone root named liquid (each phase takes the "
           "heats of its kind's ideal model): it names no single state";
-  s.refuse_(text.str(), FlashOutcome::Kind::metSeveralTimes, std::vector<double>{Tlow, Thigh});
-  return FlashOutcome::refusedCode;
+  return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes, {Tlow, Thigh});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -941,13 +941,17 @@ int twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<dou
 
 template <class F>
 int StreamTwo<F>::refuseMetBesideSplit_(int code) {
-  return twofluid::FluidSteps<StreamTwo, F>::refuseMetBesideSplit(*this, scannedFeed_(), code);
+  const twofluid::Verdict twice = twofluid::FluidSteps<StreamTwo, F>::refuseMetBesideSplit(
+      *this, scannedFeed_(), this->judged_(code));
+  return twice ? this->record_(*twice).code : code;
 }
 
-template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::metMoreThanOnce(
-    StreamTwoSolid<FlashVlT>&, const std::vector<double>&, std::vector<double>*);
-template std::string twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::metMoreThanOnce(
-    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, std::vector<double>*);
+template twofluid::Verdict
+twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::metMoreThanOnce(
+    StreamTwoSolid<FlashVlT>&, const std::vector<double>&);
+template twofluid::Verdict
+twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::metMoreThanOnce(
+    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&);
 template std::string StreamTwo<FlashVl>::metMoreThanOnce(std::vector<double>*);
 template std::string StreamTwo<FlashVlT>::metMoreThanOnce(std::vector<double>*);
 template std::string StreamTwo<FlashVlTx>::metMoreThanOnce(std::vector<double>*);
@@ -956,5 +960,6 @@ template int StreamTwo<FlashVl>::refuseMetBesideSplit_(int);
 template int StreamTwo<FlashVlT>::refuseMetBesideSplit_(int);
 template int StreamTwo<FlashVlTx>::refuseMetBesideSplit_(int);
 template int StreamTwo<FlashLlTx>::refuseMetBesideSplit_(int);
-template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseMetBesideSplit(
-    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, int);
+template twofluid::Verdict
+twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseMetBesideSplit(
+    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, const FlashOutcome&);

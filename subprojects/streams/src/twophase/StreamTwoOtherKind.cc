@@ -45,21 +45,21 @@ using twofluid::idx;
 // T, P and the feed's composition alone) meet the specification at one temperature, and the
 // phase split there says whether a lone root of that kind stands at it.
 template <class S, class F>
-int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z, int code) try {
+twofluid::Verdict twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z,
+                                                              const FlashOutcome& sofar) try {
   const FlashMode fm = s.flashMode_;
-  if (fm != FlashMode::PH && fm != FlashMode::PS) return code;
-  if (!s.ended_(code)) return code;
+  if ((fm != FlashMode::PH && fm != FlashMode::PS) || !s.ended_(sofar.code)) return std::nullopt;
   const double a = s.alfa_.toDouble();
-  if (a != 0.0 && a != 1.0) return code;
+  if (a != 0.0 && a != 1.0) return std::nullopt;
   if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
       dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
-    return code;
+    return std::nullopt;
   Phase::EosInterface* eosV = twofluid::eosPhases(s).V;
-  if (eosV == nullptr || z.size() != idx(NCOMPONENTS)) return code;
+  if (eosV == nullptr || z.size() != idx(NCOMPONENTS)) return std::nullopt;
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
   const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
-  if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return code;
+  if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return std::nullopt;
   const double other = a == 0.0 ? 1.0 : 0.0;
   const twofluid::FlashState kept(static_cast<const F&>(s));
   auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
@@ -88,7 +88,7 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
   // a vapour's is a liquid below it, which holds less than the liquid at Tend.
   if (!bounded || (rises && (other == 1.0 ? gEnd >= 0.0 : gEnd <= 0.0))) {
     restore();
-    return code;
+    return std::nullopt;
   }
   const double T2 =
       twofluid::rootWithin(otherKind, 1e-10, from, ::Tmin.toDouble(), highest, true, 1e-12, 1e-12);
@@ -100,9 +100,9 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
             split.alfa == other;
   }
   restore();
-  if (!twice) return code;
+  if (!twice) return std::nullopt;
   const double Tliquid = other == 0.0 ? T2 : Tend, Tvapour = other == 0.0 ? Tend : T2;
-  return s.refuse_(
+  return FlashOutcome::refused(
       twofluid::said(
           10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
           " specified is met twice at ", P, " Pa, by a liquid at ", Tliquid,
@@ -118,12 +118,15 @@ int twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>&
 
 template <class F>
 int StreamTwo<F>::refuseOtherKind(int code) {
-  return twofluid::FluidSteps<StreamTwo, F>::refuseOtherKind(*this, scannedFeed_(), code);
+  const twofluid::Verdict twice = twofluid::FluidSteps<StreamTwo, F>::refuseOtherKind(
+      *this, scannedFeed_(), this->judged_(code));
+  return twice ? this->record_(*twice).code : code;
 }
 
 template int StreamTwo<FlashVl>::refuseOtherKind(int);
 template int StreamTwo<FlashVlT>::refuseOtherKind(int);
 template int StreamTwo<FlashVlTx>::refuseOtherKind(int);
 template int StreamTwo<FlashLlTx>::refuseOtherKind(int);
-template int twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseOtherKind(
-    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, int);
+template twofluid::Verdict
+twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseOtherKind(
+    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, const FlashOutcome&);

@@ -56,34 +56,13 @@ public:
   Value cp() const;  // J/(kmol*K), of the last prepare_cpcv (0 before)
 
   // The records of the last evaluation, for callers that read the gradients.
-  const DERIV_TYPE_GERG2004& a0() const {
-    settle_();
-    return a0_;
-  }
-  const DERIV_TYPE_GERG2004& ar() const {
-    settle_();
-    return ar_;
-  }
-  const DERIV_TYPE_GERG2004& Vrec() const {
-    settle_();
-    return Vrec_;
-  }
-  const DERIV_TYPE_GERG2004& Trec() const {
-    settle_();
-    return Trec_;
-  }
-  const DERIV_TYPE_GERG2004& nrec(int i) const {
-    settle_();
-    return nrec_[i];
-  }
-  const Active& Z() const {
-    settle_();
-    return Z_;
-  }
-  const Active& alpha() const {
-    settle_();
-    return alpha_;
-  }
+  const DERIV_TYPE_GERG2004& a0() const { return settled_(a0_); }
+  const DERIV_TYPE_GERG2004& ar() const { return settled_(ar_); }
+  const DERIV_TYPE_GERG2004& Vrec() const { return settled_(Vrec_); }
+  const DERIV_TYPE_GERG2004& Trec() const { return settled_(Trec_); }
+  const DERIV_TYPE_GERG2004& nrec(int i) const { return settled_(nrec_[i]); }
+  const Active& Z() const { return settled_(Z_); }
+  const Active& alpha() const { return settled_(alpha_); }
 
 protected:
   Active nTotal_;       // kmol
@@ -128,6 +107,11 @@ private:
   void evaluateAt_(const Active& rho, const Active& T, const Vector& x);
   // Runs the kept Qinit, if one is due: reads see its results as if it had run at once.
   void settle_() const;
+  template <class T>
+  const T& settled_(const T& member) const {
+    settle_();
+    return member;
+  }
   void evaluate();
   // -(dA0/dT + dAr/dT) R T^2 / 1000 at the records' temperature.
   Active internalEnergy(const Active& T) const;

@@ -66,10 +66,11 @@ void EosGerg2004::QinitOnRead(Active rho, Active T, const Vector& x) {
 
 void EosGerg2004::settle_() const try {
   if (!kept_.due) return;
-  // The object's state is that of the kept call; only its evaluation is late.
+  // The object's state is that of the kept call; only its evaluation is late. An evaluation
+  // that throws stays due, so that every read refuses alike.
   auto& self = const_cast<EosGerg2004&>(*this);
-  self.kept_.due = false;
   self.evaluateAt_(kept_.rho, kept_.T, Vector(kept_.x));
+  self.kept_.due = false;
 } catch (Error& e) {
   e.append("void Phase::EosGerg2004::Qinit(Active, Active, const Vector&)");
   throw;

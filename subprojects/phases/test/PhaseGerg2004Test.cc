@@ -22,6 +22,7 @@
 #include "orvan/phases/testing/GergComponents.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/testing/ErrorOf.h"
+#include "orvan/value/BaseActive.h"
 
 namespace {
 
@@ -122,6 +123,47 @@ TEST_F(Gerg2004Phase, PrepareEvaluatesGergAtTheCubicDensity) {
   for (int i = 0; i < 4; ++i)
     EXPECT_EQ(model.fugacity(i, P, T, x_, sumx_).toDouble(), reference.phi(i).toDouble()) << i;
   EXPECT_THROW(model.fugacity(18, P, T, x_, sumx_), Error);
+}
+
+// Whenever it is read, the GERG-2004 state is the last prepare's, with the outer derivatives
+// of T and the density: prepares read at once, and prepares replaced unread, give what Qinit at
+// the same inputs gives, to the bit.
+TEST_F(Gerg2004Phase, ReadsSeeTheLastPrepare) {
+  auto node = create("PhaseGerg2004<vapor>", "vapor");
+  auto& model = dynamic_cast<Phase::Gerg2004&>(dynamic_cast<Phase::Generic&>(*node).model());
+  model.estimate(Value(5e6, "Pa"), Value(250.0, "K"), x_, PhaseType::vapor);
+  Value& beta = Phase::densityUnknown(model)->unknown();
+  struct Step {
+    double T, beta;
+    bool read;
+  } const steps[] = {{250, 0.05, true}, {280, 0.08, false}, {300, 0.02, false}, {300, 0.03, true},
+                     {220, 0.10, true}};
+  BaseActive::rollContext(2);
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.T);
+    Value T(s.T, "K");
+    T.value_rw().setActive(0);
+    beta = Value(s.beta);
+    beta.value_rw().setActive(1);
+    model.prepare(T, x_);
+    if (!s.read) continue;
+    const Value rho = model.calculate_rho_(Value(5e6, "Pa"), T, x_);
+    Phase::EosGerg2004 reference;
+    reference.Qinit(rho.value(), T.value(), x_);
+    const Value p = model.calculatePressureEos_(T, x_, beta), q = reference.pressure();
+    for (int k : {-1, 0, 1})
+      EXPECT_EQ(k < 0 ? p.value().val() : p.value().der(k),
+                k < 0 ? q.value().val() : q.value().der(k)) << k;
+    for (int i : {0, 3, 9}) {
+      const Value a = model.fugacity(i, One, T, x_, sumx_), b = reference.phi(i);
+      EXPECT_EQ(a.toDouble(), b.toDouble()) << i;
+      EXPECT_EQ(a.value().der(0), b.value().der(0)) << i;
+    }
+    EXPECT_EQ(model.Z().val(), reference.Z().val());
+    EXPECT_EQ(model.ar().grad[2].der(1), reference.ar().grad[2].der(1));
+    EXPECT_EQ(model.h().toDouble(), reference.h().toDouble());
+  }
+  BaseActive::unRollContext();
 }
 
 TEST(Gerg2004PhaseRefusal, FewerThan18ComponentsAreRefused) {

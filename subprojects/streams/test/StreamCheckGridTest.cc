@@ -8,7 +8,8 @@
 // A back flash is right where it ends at the state (T within 1e-4 K, P within 1e-6 of it);
 // an error is a refusal or a failure the stream records; "elsewhere" is a success at another
 // state (a specification the state shares with others, or a wrong end: the random and fine
-// sweeps judge which). The CPU time of each type's grid is printed, not asserted.
+// sweeps judge which). The CPU time of each type's grid is printed, not asserted, by mode and
+// by the Newton iterations of the flashes' solves (a creeping solve against a slow check).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,6 +47,10 @@ struct GridCounts {
   std::map<std::string, double> modeCpu;  // s, by flash mode
   double failedCpu = 0.0;                 // s, of the flashes that end with an error
   std::multimap<double, std::string> slowest;  // the ten slowest flashes, by their CPU time
+  // Flashes and their CPU time (s) by the Newton iterations of their stream's solves: fewer
+  // than 50, 50 to 499, 500 and more (a solve that creeps to its limit).
+  int byWork[3] = {};
+  double byWorkCpu[3] = {};
   // The index of the composition being flashed.
   std::size_t composition = 0;
 };
@@ -90,6 +95,10 @@ bool run(Stream& s, GridCounts& c) {
                 s.solver()->meteredEvaluations() - evaluations,
                 s.solver()->meteredIterations() - iterations, s.T.toDouble(),
                 ok ? "a state" : (ran ? s.errors.value.front().substr(0, 60).c_str() : "thrown"));
+  const long long newton = s.solver()->meteredIterations() - iterations;
+  const int band = newton < 50 ? 0 : newton < 500 ? 1 : 2;
+  ++c.byWork[band];
+  c.byWorkCpu[band] += spent;
   c.slowest.emplace(spent, what);
   if (c.slowest.size() > 10) c.slowest.erase(c.slowest.begin());
   return ok;
@@ -184,6 +193,10 @@ TEST_P(CheckGrid, DISABLED_EverySpecificationOfTheGrid) {
       c.right, c.errors, c.elsewhere);
   for (const auto& [mode, cpu] : c.modeCpu) std::printf("  %s %.1f s", mode.c_str(), cpu);
   std::printf("; failed flashes %.1f s\n", c.failedCpu);
+  std::printf(
+      "  by Newton iterations: under 50 %d flashes %.1f s, 50-499 %d %.1f s, 500 and more %d "
+      "%.1f s\n",
+      c.byWork[0], c.byWorkCpu[0], c.byWork[1], c.byWorkCpu[1], c.byWork[2], c.byWorkCpu[2]);
   for (const auto& [cpu, what] : c.slowest) std::printf("  %.2f s %s\n", cpu, what.c_str());
   EXPECT_EQ(c.thrown, 0);
   // Every composition's 300 grid states and the saturation's states it found.

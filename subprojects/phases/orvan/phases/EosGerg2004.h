@@ -14,6 +14,14 @@
 // Every operation works on the state of the last Qinit alone: h() and prepare_cpcv() form
 // the internal energy they need themselves, and prepare_cpcv() leaves the evaluated state as
 // it found it, so the order of the calls changes no result.
+//
+// QinitOnRead keeps the inputs of a Qinit whose evaluation runs when a result is first read
+// (any operation or record below): a model that evaluates the state at every step of a
+// solve and reads it rarely pays for the reads alone. The values are those of Qinit at once;
+// the outer derivatives those that the kept inputs carry in the derivative context of the
+// read (the same as Qinit's where the read runs in the context of the call).
+#include <vector>
+
 #include "orvan/phases/DerivativeRecords.h"
 #include "orvan/utility/Diagnostic.h"
 #include "orvan/value/GenericActive.h"
@@ -32,6 +40,8 @@ public:
 
   // Entries 0 ... 17 of x are the amounts of the GERG-2004 components (kmol), in table order.
   void Qinit(Active rho, Active T, const Vector& x);
+  // Qinit(rho, T, x) when a result is first read; entries 0 ... 17 of x are kept.
+  void QinitOnRead(Active rho, Active T, const Vector& x);
   Value pressure();  // Pa
   // The fugacity coefficient itself, ln phi_i = dAr/dn_i - ln Z; i outside 0 ... 17 is an
   // Error.
@@ -46,13 +56,13 @@ public:
   Value cp() const;  // J/(kmol*K), of the last prepare_cpcv (0 before)
 
   // The records of the last evaluation, for callers that read the gradients.
-  const DERIV_TYPE_GERG2004& a0() const { return a0_; }
-  const DERIV_TYPE_GERG2004& ar() const { return ar_; }
-  const DERIV_TYPE_GERG2004& Vrec() const { return Vrec_; }
-  const DERIV_TYPE_GERG2004& Trec() const { return Trec_; }
-  const DERIV_TYPE_GERG2004& nrec(int i) const { return nrec_[i]; }
-  const Active& Z() const { return Z_; }
-  const Active& alpha() const { return alpha_; }
+  const DERIV_TYPE_GERG2004& a0() const { return settled_(a0_); }
+  const DERIV_TYPE_GERG2004& ar() const { return settled_(ar_); }
+  const DERIV_TYPE_GERG2004& Vrec() const { return settled_(Vrec_); }
+  const DERIV_TYPE_GERG2004& Trec() const { return settled_(Trec_); }
+  const DERIV_TYPE_GERG2004& nrec(int i) const { return settled_(nrec_[i]); }
+  const Active& Z() const { return settled_(Z_); }
+  const Active& alpha() const { return settled_(alpha_); }
 
 protected:
   Active nTotal_;       // kmol
@@ -85,6 +95,23 @@ protected:
   DERIV_TYPE_GERG2004 nrec_[18];
 
 private:
+  // The inputs of the Qinit that QinitOnRead keeps, while it has not run.
+  struct Kept {
+    bool due = false;
+    Active rho, T;
+    std::vector<Value> x;
+  };
+  Kept kept_;
+
+  // Qinit's work.
+  void evaluateAt_(const Active& rho, const Active& T, const Vector& x);
+  // Runs the kept Qinit, if one is due: reads see its results as if it had run at once.
+  void settle_() const;
+  template <class T>
+  const T& settled_(const T& member) const {
+    settle_();
+    return member;
+  }
   void evaluate();
   // -(dA0/dT + dAr/dT) R T^2 / 1000 at the records' temperature.
   Active internalEnergy(const Active& T) const;

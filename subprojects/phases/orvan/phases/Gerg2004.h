@@ -1,14 +1,16 @@
 #pragma once
-// The model behind "PhaseGerg2004": a Soave-Redlich-Kwong phase that also evaluates the
-// GERG-2004 state at every prepare.
+// The model behind "PhaseGerg2004": a Soave-Redlich-Kwong phase that also sets the GERG-2004
+// state at every prepare.
 //
 // Every query of the model interface and of the equation-of-state interface (pressure,
 // density, caloric properties, fugacity coefficients, the density unknown and its estimate)
 // is answered by Phase::Eos<KwongRedlichSoave>, so the phase flashes and reaches phase
-// equilibrium exactly like a Soave-Redlich-Kwong phase. prepare then evaluates GERG-2004 at
-// the Soave-Redlich-Kwong density, temperature and composition; its results reach library
+// equilibrium exactly like a Soave-Redlich-Kwong phase. prepare then sets the GERG-2004 state
+// at the Soave-Redlich-Kwong density, temperature and composition; its results reach library
 // users through this class's own fugacity and calculatePressureEos_ and through the
-// operations of EosGerg2004. No density is solved from GERG-2004.
+// operations of EosGerg2004. The state is evaluated when one of them first reads it
+// (EosGerg2004::QinitOnRead): the flash reads none, and would pay for two derivative
+// evaluations over 20 directions at every step. No density is solved from GERG-2004.
 //
 // prepare forms the Soave-Redlich-Kwong density through calculate_rho_ at the reference
 // pressure P0, which also recomputes the residual enthalpy, entropy and heat capacity for
@@ -32,7 +34,7 @@ public:
   Gerg2004();
   ~Gerg2004() override;
 
-  // The Soave-Redlich-Kwong preparation, then GERG-2004 at its density.
+  // The Soave-Redlich-Kwong preparation, then the GERG-2004 state at its density.
   void prepare(const Value& T, const Vector& x) override;
 
   // The model interface's ln(phi_i), from the Soave-Redlich-Kwong preparefugacity.
@@ -42,7 +44,7 @@ public:
   const Value& fugacity(int i, const Value& P, const Value& T, const Vector& x,
                         const Value& sumx) const;
   // The GERG-2004 pressure at the density of the last prepare (not the phase's pressure);
-  // the arguments are not read, nothing is evaluated anew.
+  // the arguments are not read, and no state but the last prepare's is evaluated.
   const Value& calculatePressureEos_(const Value& T, const Vector& x, const Value& beta);
 
 private:

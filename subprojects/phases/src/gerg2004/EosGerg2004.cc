@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "orvan/core/Vector.h"
 #include "orvan/phases/Gerg2004Helmholtz.h"
@@ -48,6 +49,34 @@ EosGerg2004::Active EosGerg2004::pressureAt(const Active& T) const {
 }
 
 void EosGerg2004::Qinit(Active rho, Active T, const Vector& x) try {
+  kept_.due = false;
+  evaluateAt_(rho, T, x);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+void EosGerg2004::QinitOnRead(Active rho, Active T, const Vector& x) {
+  kept_.rho = rho;
+  kept_.T = T;
+  kept_.x.resize(18);
+  for (std::size_t i = 0; i < 18; ++i) kept_.x[i] = x[static_cast<int>(i)];
+  kept_.due = true;
+}
+
+void EosGerg2004::settle_() const try {
+  if (!kept_.due) return;
+  // The object's state is that of the kept call; only its evaluation is late. An evaluation
+  // that throws stays due, so that every read refuses alike.
+  auto& self = const_cast<EosGerg2004&>(*this);
+  self.evaluateAt_(kept_.rho, kept_.T, Vector(kept_.x));
+  self.kept_.due = false;
+} catch (Error& e) {
+  e.append("void Phase::EosGerg2004::Qinit(Active, Active, const Vector&)");
+  throw;
+}
+
+void EosGerg2004::evaluateAt_(const Active& rho, const Active& T, const Vector& x) {
   ORVAN_LOG(3, "Entered");
   nTotal_ = 0.0;
   ORVAN_LOG(4, "Sum x");
@@ -75,12 +104,10 @@ void EosGerg2004::Qinit(Active rho, Active T, const Vector& x) try {
   density_ = rho;
   Z_ = pressure_ / ((rho * R_) * T);
   alpha_ = a0_.value + ar_.value;
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 Value EosGerg2004::pressure() {
+  settle_();
   static const FixedUnit pascal("Pa");  // looked up once
   return pascal(pressure_);
 }
@@ -89,6 +116,7 @@ Value EosGerg2004::phi(int i) const {
   if (i < 0 || i >= 18)
     throw ErrorRunTime(__PRETTY_FUNCTION__,
                        "GERG-2004 has components 0 to 17, not " + std::to_string(i));
+  settle_();
   lnphi_[i] = ar_.grad[2 + i] - log(Z_);
   phi_[i] = exp(lnphi_[i]);
   static const FixedUnit dimensionless("");  // looked up once
@@ -96,22 +124,26 @@ Value EosGerg2004::phi(int i) const {
 }
 
 Value EosGerg2004::s() const {
+  settle_();
   s_ = (-alpha_ - temperature_ * (a0_.grad[1] + ar_.grad[1])) * R_ / 1000.0;
   return molarEntropy()(1000.0 * s_);
 }
 
 Value EosGerg2004::u() const {
+  settle_();
   u_ = internalEnergy(temperature_);
   return molarEnergy()(1000.0 * u_);
 }
 
 Value EosGerg2004::h() const {
+  settle_();
   u_ = internalEnergy(temperature_);
   h_ = (Z_ * R_) * temperature_ / 1000.0 + u_;
   return molarEnergy()(1000.0 * h_);
 }
 
 void EosGerg2004::prepare_cpcv() {
+  settle_();
   // The evaluated state is put back at the end: the differences need two other states.
   const DERIV_TYPE_GERG2004 a0 = a0_, ar = ar_;
   u_ = internalEnergy(temperature_);

@@ -30,7 +30,8 @@ void Gerg2004::prepare(const Value& T, const Vector& x) try {
   Eos<EosCubic::KwongRedlichSoave>::prepare(T, x);
   GenericInterface& model = *this;
   const Value rho = model.calculate_rho_(P0, T, x);
-  Qinit(rho.value(), T.value(), x);
+  // Nothing in a flash reads the GERG-2004 state: it is evaluated when a result is read.
+  QinitOnRead(rho.value(), T.value(), x);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

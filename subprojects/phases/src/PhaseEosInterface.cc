@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <sstream>
+#include <utility>
+
+#include <boost/math/tools/roots.hpp>
 
 #include "orvan/core/Vector.h"
 #include "orvan/utility/Error.h"
@@ -227,13 +232,75 @@ double EosInterface::rawPressure(const Value& T, double beta, double& slope) con
 
 namespace {
 
+// Below the mechanical-critical temperature the raw pressure falls between the two points
+// where its slope is 0, on either side of betac: near the critical point that loop is
+// narrower than an interval of the scan (CO2 at 7.3 MPa in PR: roots at b/v 0.2100 and
+// 0.2965), which then sees one root or none. Those two points, where the model has them,
+// join the scan. The slope's zeros are bracketed by betac, where it is negative, and by
+// the scan's ends, where it is positive.
+std::vector<double> loopEnds(const EosInterface& e, const Value& t, double top) {
+  std::vector<double> ends;
+  double slope = 0.0;
+  const double betac = e.betac(One).toDouble();
+  if (!(betac > scanLow && betac < top)) return ends;
+  e.rawPressure(t, betac, slope);
+  if (!(slope < 0.0)) return ends;
+  auto s = [&](double beta) {
+    double g = 0.0;
+    e.rawPressure(t, beta, g);
+    return g;
+  };
+  const std::pair<double, double> sides[] = {{scanLow, betac},
+                                             {betac, top - scanGap * (top - betac)}};
+  for (const auto& [lo, hi] : sides) {
+    const double slo = s(lo), shi = s(hi);
+    if (!(std::isfinite(slo) && std::isfinite(shi) && (slo < 0.0) != (shi < 0.0))) continue;
+    try {
+      std::uintmax_t iterations = 100;
+      const auto [a, b] = boost::math::tools::toms748_solve(
+          s, lo, hi, slo, shi, boost::math::tools::eps_tolerance<double>(40), iterations);
+      ends.push_back(0.5 * (a + b));
+    } catch (std::exception&) {
+    }
+  }
+  return ends;
+}
+
 // The scan of stableRoots after precompute: the roots where the raw pressure rises through
 // P, and the raw pressure at every point of the scan into scanned.
 std::vector<double> scanRoots(const EosInterface& e, double P, const Value& t,
                               std::vector<double>& scanned) {
   auto excess = [&](double beta) { return e.rawPressure(t, beta) - P; };
   std::vector<double> roots;
+  // Rising through P: a root on a stable branch, closed in to 1e-15 of it by regula falsi
+  // (Illinois: the value kept at an end that stays twice running is halved), a bisection
+  // step where the secant leaves the bracket.
+  auto interval = [&](double b0, double f0, double b1, double f1) {
+    if (!(f0 < 0.0 && f1 >= 0.0)) return;
+    double a = b0, b = b1, fa = f0, fb = f1;
+    int side = 0;
+    for (int it = 0; it < 100 && b - a > 1e-15 * b && fb != 0.0; ++it) {
+      double m = (a * fb - b * fa) / (fb - fa);
+      if (!(m > a && m < b)) m = 0.5 * (a + b);
+      const double fm = excess(m);
+      if (std::isnan(fm)) break;
+      if (fm < 0.0) {
+        a = m;
+        fa = fm;
+        if (side == -1) fb /= 2.0;
+        side = -1;
+      } else {
+        b = m;
+        fb = fm;
+        if (side == 1) fa /= 2.0;
+        side = 1;
+      }
+    }
+    roots.push_back(fb == 0.0 ? b : 0.5 * (a + b));
+  };
   const double top = e.densestBeta();
+  const std::vector<double> ends = loopEnds(e, t, top);
+  std::size_t next = 0;
   scanned.assign(static_cast<std::size_t>(scanPoints) + 1, 0.0);
   double b0 = scanBeta(0, top);
   scanned[0] = e.rawPressure(t, b0);
@@ -242,31 +309,14 @@ std::vector<double> scanRoots(const EosInterface& e, double P, const Value& t,
     const double b1 = scanBeta(k, top);
     scanned[static_cast<std::size_t>(k)] = e.rawPressure(t, b1);
     const double f1 = scanned[static_cast<std::size_t>(k)] - P;
-    // Rising through P: a root on a stable branch, closed in to 1e-15 of it by regula falsi
-    // (Illinois: the value kept at an end that stays twice running is halved), a bisection
-    // step where the secant leaves the bracket.
-    if (f0 < 0.0 && f1 >= 0.0) {
-      double a = b0, b = b1, fa = f0, fb = f1;
-      int side = 0;
-      for (int it = 0; it < 100 && b - a > 1e-15 * b && fb != 0.0; ++it) {
-        double m = (a * fb - b * fa) / (fb - fa);
-        if (!(m > a && m < b)) m = 0.5 * (a + b);
-        const double fm = excess(m);
-        if (std::isnan(fm)) break;
-        if (fm < 0.0) {
-          a = m;
-          fa = fm;
-          if (side == -1) fb /= 2.0;
-          side = -1;
-        } else {
-          b = m;
-          fb = fm;
-          if (side == 1) fa /= 2.0;
-          side = 1;
-        }
-      }
-      roots.push_back(fb == 0.0 ? b : 0.5 * (a + b));
+    for (; next < ends.size() && ends[next] < b1; ++next) {
+      if (!(ends[next] > b0)) continue;
+      const double fe = excess(ends[next]);
+      interval(b0, f0, ends[next], fe);
+      b0 = ends[next];
+      f0 = fe;
     }
+    interval(b0, f0, b1, f1);
     b0 = b1;
     f0 = f1;
   }
@@ -346,7 +396,7 @@ Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
                                              PhaseType type) const try {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   // The slope g is the pressure row's own test of stability.
-  const Value margin = slopeMargin(T, sumx);
+  const Value margin = endMargin(T, sumx, type);
   const double m = margin.toDouble();
   // The pressure first: a model may give the slope of its last pressure (PC-SAFT does).
   auto slopeAt = [&](double beta) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CubicForms.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/N2.h"
@@ -39,15 +40,8 @@ protected:
   void TearDown() override { components.clear(); }
 };
 
-struct Form {
-  const char* name;
-  std::unique_ptr<Phase::EosInterface> (*make)();
-};
-
-const Form forms[] = {
-    {"PR", [] { return std::unique_ptr<Phase::EosInterface>(new Phase::Eos<PengRobinson>); }},
-    {"SRK", [] { return std::unique_ptr<Phase::EosInterface>(new Phase::Eos<KwongRedlichSoave>); }},
-};
+using testphases::CubicForm;
+using testphases::cubicForms;
 
 struct Case {
   const char* what;
@@ -82,7 +76,7 @@ double endAt(Phase::EosInterface& e, double T, const std::vector<double>& n, Pha
 }
 
 TEST_F(BranchEnd, SlopeAtTheMarginOnEitherSideOfTheCriticalDensity) {
-  for (const Form& f : forms)
+  for (const CubicForm& f : cubicForms)
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(f.name) + " " + c.what);
       auto e = f.make();
@@ -113,7 +107,7 @@ TEST_F(BranchEnd, SlopeAtTheMarginOnEitherSideOfTheCriticalDensity) {
 // or at most it (a vapour, whose branch rises from 0).
 TEST_F(BranchEnd, OnlyCrossingOfTheMarginOnItsSide) {
   int points = 0;
-  for (const Form& f : forms)
+  for (const CubicForm& f : cubicForms)
     for (const Case& c : cases)
       for (PhaseType type : {PhaseType::vapor, PhaseType::liquid}) {
         SCOPED_TRACE(std::string(f.name) + " " + c.what + " " + Orvan::Utility::to_string(type));
@@ -143,7 +137,7 @@ TEST_F(BranchEnd, OnlyCrossingOfTheMarginOnItsSide) {
 // The derivatives along T (direction 0) and the amounts (1 ...) against central differences
 // of the end, to 1e-6 of the end per unit of the variable.
 TEST_F(BranchEnd, DerivativesAreThoseOfCentralDifferences) {
-  for (const Form& f : forms)
+  for (const CubicForm& f : cubicForms)
     for (const Case& c : cases)
       for (PhaseType type : {PhaseType::vapor, PhaseType::liquid}) {
         SCOPED_TRACE(std::string(f.name) + " " + c.what + " " + Orvan::Utility::to_string(type));
@@ -185,7 +179,7 @@ TEST_F(BranchEnd, DerivativesAreThoseOfCentralDifferences) {
 // the raw pressure rises everywhere, and each side's roots end at its edge, betac.
 TEST_F(BranchEnd, AtOrAboveTheMechanicalCriticalTemperatureTheEdges) {
   int below = 0, above = 0;
-  for (const Form& f : forms)
+  for (const CubicForm& f : cubicForms)
     for (double T : {150.0, 185.0, 195.0, 210.0, 300.0}) {
       SCOPED_TRACE(std::string(f.name) + " " + std::to_string(T) + " K");
       auto e = f.make();

@@ -1,11 +1,11 @@
-// Methane with 5 % N2 in the Soave-Redlich-Kwong streams (with and without an inert solid)
-// as a compressed liquid at 173 K and 35 bar: the absent vapour, nitrogen-rich, has a root of
-// its kind just below the end of its branch, where its raw pressure rises to 1.0003 P and
-// falls back through P before the next point of a scan of the raw pressure. The judge puts
-// the absent phase on that root; a point of the scan off it leaves the vapour's pressure row
-// 2.2e-3 off and the flash without an answer. Each answer is checked by roots and stability
-// tests of their own (EosSplitChecker): the feed is one phase on its lowest-Gibbs root, and
-// the stream holds it there.
+// Methane with 5 % N2 or CO2 in the Soave-Redlich-Kwong streams (with and without an inert
+// solid) as compressed and near-critical liquids. At 173 K and 35 bar with N2 the absent
+// vapour, nitrogen-rich, has a root of its kind just below the end of its branch, where its
+// raw pressure rises to 1.0003 P and falls back through P before the next point of a scan
+// of the raw pressure. The judge puts the absent phase on that root; a point of the scan off
+// it leaves the vapour's pressure row 2.2e-3 off and the flash without an answer. Each
+// answer is checked by roots and stability tests of their own (EosSplitChecker): the feed
+// is one phase on its lowest-Gibbs root, and the stream holds it there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -46,9 +46,17 @@ struct State {
   double T, P;  // K, bar
 };
 
-// A state of the fine sweep over these feeds that ended with an error in both streams.
+const std::vector<double> co2 = {0.05, 0.95, 0.0, 0.0, 0.0};
+
+// States of the fine sweep over these feeds that ended with an error in both streams: the
+// compressed liquid at 173 K, and the near-critical liquids whose absent vapour's composition
+// crosses its mechanical-critical temperature from step to step, where the end of the
+// vapour's branch meets the critical density from below.
 const State states[] = {
-    {&n2, 173.0, 35.0},
+    {&n2, 173.0, 35.0},  {&co2, 194.0, 48.0}, {&co2, 194.0, 49.0}, {&co2, 194.0, 50.0},
+    {&co2, 194.0, 51.0}, {&co2, 194.0, 52.0}, {&co2, 194.0, 53.0}, {&co2, 194.0, 54.0},
+    {&n2, 186.0, 46.0},  {&n2, 186.0, 47.0},  {&n2, 186.0, 48.0},  {&n2, 186.0, 49.0},
+    {&n2, 186.0, 50.0},
 };
 
 // Every state is answered in both streams as the one phase of the feed's lowest-Gibbs root
@@ -78,7 +86,7 @@ TEST_F(NearCriticalHeldVapour, CompressedLiquidsAreAnsweredOnTheirRoot) {
       ++answered;
     }
   }
-  EXPECT_EQ(answered, 2 * 1);
+  EXPECT_EQ(answered, 2 * 13);
 }
 
 }  // namespace

@@ -474,13 +474,8 @@ TEST_F(SolidBearingKernelFeed, DISABLED_MethaneWithCo2OrN2AcrossItsCriticalRegio
                                               steps(150.0, 200.0, 1.0), steps(20.0, 60.0, 1.0));
   EXPECT_EQ(c.states, 5 * 51 * 41);
   EXPECT_EQ(c.wrong, std::vector<std::string>{});
-  // 12 near-critical liquids end with an error in both streams alike (5 % CO2 at 194 K and
-  // 48-54 bar, 5 % N2 at 186 K and 46-50 bar): the judge's substitution holds the absent
-  // vapour at its branch end, which jumps between the critical density and the spinodal's as
-  // each step carries the vapour's composition across its mechanical-critical temperature,
-  // and cycles there (README limits).
-  EXPECT_EQ(c.unanswered.size(), 12u) << testing::PrintToString(c.unanswered);
-  EXPECT_EQ(c.answeredWithout, c.states - 12);
+  EXPECT_EQ(c.unanswered, std::vector<std::string>{});
+  EXPECT_EQ(c.answeredWithout, c.states);
   EXPECT_EQ(c.answered, c.answeredWithout);
   EXPECT_EQ(c.differing, std::vector<std::string>{});
 }

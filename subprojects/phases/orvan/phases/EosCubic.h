@@ -69,6 +69,10 @@ public:
   Value deosdV(const Value& T, const Value& beta, const Value& sumx) const override;
   Value deosdT(const Value& T, const Value& beta, const Value& sumx) const override;
   Value Tcriticalmechanical(const Value& sumx) const override;
+  // A vapour's end margin: slopeMargin far below the mechanical-critical temperature, none
+  // at and above it, following the slope at betac between (EosCubic.cc); a liquid's
+  // slopeMargin. After precompute at T.
+  Value endMargin(const Value& T, const Value& sumx, Orvan::Utility::PhaseType type) const override;
   Value helmholtz(const Value& sumx, const Value& T, const Value& beta) const override;
   Value helmholtzi(const Value& sumx, const Value& T, const Value& beta, int i) const override;
   // Both use the attraction factor of the last helmholtz or helmholtzi.

@@ -108,18 +108,27 @@ public:
   // kmol of the composition of the last precompute: 2 % of R T rho(beta = 1) in
   // calculatePressureEos_.
   virtual Value slopeMargin(const Value& T, const Value& sumx) const;
+  // The slope at which branchEnd ends the branch of a phase of this type: slopeMargin
+  // unless a model moves it (a cubic vapour's near its mechanical-critical temperature).
+  virtual Value endMargin(const Value& T, const Value& sumx,
+                          Orvan::Utility::PhaseType type) const {
+    (void)type;
+    return slopeMargin(T, sumx);
+  }
   // The reduced density where the branch of a phase of this type ends at T and the
-  // composition x (sumx kmol): where dP/dbeta falls to slopeMargin, below which the
-  // pressure row calls a slope unstable, on the dense side of betac for a liquid and the
-  // light side for a vapour. Past it the pressure row has no root of the type's kind, so
-  // the end is where such a root vanishes: a liquid has one at P exactly where the raw
-  // pressure at the end is at most P, a vapour where it is at least P. Refined by Newton's
-  // method on plain numbers, then one step in Value, whose derivatives in T and x are
-  // therefore the implicit function's. Where the slope is at least the margin at betac
-  // itself, the side's roots end at its edge: the end is betac, as at or above the
-  // mechanical-critical temperature of the cubic equations, where their pressure row
-  // refuses no slope and the raw pressure rises everywhere. NaN where the side holds no
-  // end. Runs precompute(T, x); beta_ and the pressure members stay as they are.
+  // composition x (sumx kmol): where dP/dbeta falls to endMargin, on the dense side of betac
+  // for a liquid and the light side for a vapour. Where that is slopeMargin, below which
+  // the pressure row calls a slope unstable, the pressure row has no root of the type's kind
+  // past it, so the end is where such a root vanishes: a liquid has one at P exactly where
+  // the raw pressure at the end is at most P, a vapour where it is at least P (a cubic
+  // vapour near its mechanical-critical temperature ends further in, where the row's margin
+  // still calls the slopes before the end unstable). Refined by Newton's method on plain
+  // numbers, then one step in Value, whose derivatives in T and x are therefore the
+  // implicit function's. Where the slope is at least the margin at betac itself, the side's
+  // roots end at its edge: the end is betac, as at or above the mechanical-critical
+  // temperature of the cubic equations, where their pressure row refuses no slope and the
+  // raw pressure rises everywhere. NaN where the side holds no end. Runs precompute(T, x);
+  // beta_ and the pressure members stay as they are.
   virtual Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
                           Orvan::Utility::PhaseType type) const;
   // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the

@@ -255,6 +255,26 @@ Value Interface::Tcriticalmechanical(const Value& n) const {
   return A_ * OmegaB_ / (R * B_ * OmegaA_ * n);
 }
 
+// The end of a vapour's branch, where an absent vapour with no root of its kind is held: at
+// the pressure row's whole margin below the mechanical-critical temperature of its
+// composition and at betac from it up, it jumps there (from about b/v 0.22 to 0.25992 in
+// SRK), and the judge's substitution for a liquid whose incipient vapour's composition
+// crosses that temperature at each step cycles. Its margin therefore follows the loss of
+// slope at betac, u = -dP/dbeta(betac) / slopeMargin, down to none: the whole margin from
+// u = 0.3 up, none at the mechanical-critical temperature, a smoothstep between, so that
+// the end meets betac as the temperature rises to it and the margin keeps its first
+// derivatives. The pressure row keeps the whole margin: the one-phase presets hold a phase
+// that has no root on the slopes just below it. A liquid's end keeps it too.
+Value Interface::endMargin(const Value& T, const Value& sumx, PhaseType type) const {
+  const Value full = slopeMargin(T, sumx);
+  if (type != PhaseType::vapor) return full;
+  constexpr double width = 0.3;
+  const Value u = -deosdbeta(T, betac_, sumx) / full / width;
+  if (!(u.toDouble() < 1.0)) return full;
+  if (!(u.toDouble() > 0.0)) return 0.0 * full;
+  return full * u * u * (3.0 - 2.0 * u);
+}
+
 void Interface::estimate(const Value& P, const Value& T, const Vector& x, PhaseType type) try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered");

@@ -2,7 +2,8 @@
 // The absent phase of a one-phase state of the equation-of-state streams that has no root of
 // its kind, decided from the state evaluated and nothing else: the vapour fraction on or past
 // a bound (1: the liquid absent, 0: the vapour) and the absent phase's raw pressure at the end
-// of its branch (EosInterface::branchEnd, the pressure row's own slope margin) on the side of
+// of its branch (EosInterface::branchEnd, at the pressure row's own slope margin, a cubic
+// vapour's falling to none near its mechanical-critical temperature) on the side of
 // P where no root of its kind lies (a liquid's above P, a vapour's below it). Such a phase's
 // pressure row has no solution; its density is held at that end instead, and the split row
 // holds the fraction on its bound. The end carries its derivatives in T and the composition,

@@ -217,6 +217,16 @@ double EosInterface::rawPressure(const Value& T, double beta) const {
   }
 }
 
+double EosInterface::rawSlope(const Value& T, double beta, const Value& sumx) const {
+  try {
+    const Value b(beta);
+    eos(T, b, sumx);
+    return deosdbeta(T, b, sumx).toDouble();
+  } catch (Error&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
 double EosInterface::rawPressure(const Value& T, double beta, double& slope) const {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   try {
@@ -404,13 +414,7 @@ Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
     eos(T, b, sumx);
     return deosdbeta(T, b, sumx);
   };
-  auto g = [&](double beta) {
-    try {
-      return slopeAt(beta).toDouble() - m;
-    } catch (Error&) {
-      return none;
-    }
-  };
+  auto g = [&](double beta) { return rawSlope(T, beta, sumx) - m; };
   // betac of the normalised composition (PC-SAFT divides its own by sumx). The bracket: g
   // falls through 0 on the light side (from 49/50 of R T rho(1) at beta -> 0)
   // and rises through it on the dense side (to infinity at the densest beta).

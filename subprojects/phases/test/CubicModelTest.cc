@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -588,9 +589,9 @@ namespace {
 // and smallest roots of the cubic, B/Z of the reference, the liquid's included.
 // The root scans' pressure on plain numbers is eos(T, beta, One) bit for bit in every form,
 // over the scan's range of beta and at every state, the cold liquids' included; NaN where
-// the pressure cannot be formed (beta = 1).
+// the pressure cannot be formed (beta = 1). The branch end's plain slope is deosdbeta's.
 TEST_F(CubicModel, ScanPressureIsTheEquationsPressureBitForBit) {
-  int points = 0, differ = 0;
+  int points = 0, slopes = 0, differ = 0;
   for (auto& m : allForms()) {
     for (const State& s : states) {
       SCOPED_TRACE(std::string(m->name()) + " " + s.what);
@@ -602,11 +603,24 @@ TEST_F(CubicModel, ScanPressureIsTheEquationsPressureBitForBit) {
         ++points;
         if (m->eos().rawPressure(T, beta) != m->eos().eos(T, Value(beta), One).toDouble())
           ++differ;
+        // The branch end's slope, for one kmol and for a phase's amount off it.
+        for (const Value& n : {One, Value(0.7)}) {
+          double slope = std::numeric_limits<double>::quiet_NaN();
+          try {
+            m->eos().eos(T, Value(beta), n);
+            slope = m->eos().deosdbeta(T, Value(beta), n).toDouble();
+          } catch (Error&) {
+          }
+          const double raw = m->eos().rawSlope(T, beta, n);
+          ++slopes;
+          if (!(raw == slope || (std::isnan(raw) && std::isnan(slope)))) ++differ;
+        }
       }
       EXPECT_TRUE(std::isnan(m->eos().rawPressure(T, 1.0)));
     }
   }
   EXPECT_EQ(points, 3 * 5 * 299);
+  EXPECT_EQ(slopes, 2 * points);
   EXPECT_EQ(differ, 0);
 }
 

@@ -185,6 +185,9 @@ public:
   // same order, so equal to it bit for bit.
   double rawPressure(const Value& T, double beta) const override;
   using Interface::rawPressure;
+  // deosdbeta(T, beta, sumx) on the values alone, NaN where eos(T, beta, sumx) is not finite:
+  // the same operations in the same order, so equal to it bit for bit.
+  double rawSlope(const Value& T, double beta, const Value& sumx) const override;
 
   const Value& d1() const { return d1_; }
   const Value& d2() const { return d2_; }

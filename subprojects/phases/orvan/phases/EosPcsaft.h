@@ -75,6 +75,7 @@ public:
   double rawPressure(const Value& T, double eta) const override;
   // With dP/deta of pressure(eta) (deosdbeta) into slope, alike.
   double rawPressure(const Value& T, double eta, double& slope) const override;
+  double rawSlope(const Value& T, double eta, const Value& sumx) const override;
   // pressure(eta), density() and preparefugacity_eos (Qf_eos__, Qphieos_) on the values
   // alone, with the same operations in the same order, so equal to them bit for bit; the
   // working storage is left as it was.

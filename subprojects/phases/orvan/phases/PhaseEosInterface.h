@@ -53,6 +53,10 @@ public:
   // The same with deosdbeta at beta into slope (NaN where either cannot be formed), for the
   // Newton steps that follow a root along a changing composition.
   virtual double rawPressure(const Value& T, double beta, double& slope) const;
+  // deosdbeta at beta after eos(T, beta, sumx), on plain numbers (NaN where either cannot be
+  // formed), for the search of branchEnd: a model may form it without derivatives and
+  // without moving its state (PC-SAFT does), else it is deosdbeta itself.
+  virtual double rawSlope(const Value& T, double beta, const Value& sumx) const;
   // The reduced density a phase approaches but never reaches: b/v -> 1 of the cubic
   // equations; the root scans of the split run up to it.
   virtual double densestBeta() const { return 1.0; }

@@ -130,6 +130,19 @@ double KwongPengRedlichRobinsonSoave::rawPressure(const Value& T, double beta) c
   return std::isfinite(P) ? P : std::numeric_limits<double>::quiet_NaN();
 }
 
+double KwongPengRedlichRobinsonSoave::rawSlope(const Value& T, double beta,
+                                               const Value& sumx) const {
+  // deosdbeta: -deosdv(T, v, a, b) B / (n beta beta) at v = B/(beta n), a = A/(n n), b = B/n.
+  const double n = sumx.toDouble(), B = B_.toDouble(), A = A_.toDouble();
+  const double v = B / (beta * n), a = A / (n * n), b = B / n;
+  const double RT = R.toDouble(), t = T.toDouble(), d1 = d1_.toDouble(), d2 = d2_.toDouble();
+  const double P = RT * t / (v - b) - a / ((v + d1 * b) * (v + d2 * b));
+  if (!std::isfinite(P)) return std::numeric_limits<double>::quiet_NaN();
+  const double v1 = v + d1 * b, v2 = v + d2 * b;
+  const double d = -RT * t / ((v - b) * (v - b)) + a / (v1 * v1 * v2) + a / (v1 * v2 * v2);
+  return -d * B / (n * beta * beta);
+}
+
 Value KwongPengRedlichRobinsonSoave::deosdv(const Value& T, const Value& v, const Value& a,
                                             const Value& b) const try {
   ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = " << printed(b));

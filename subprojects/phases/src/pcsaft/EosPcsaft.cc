@@ -509,6 +509,12 @@ double EosPcsaft::rawPressure(const Value&, double eta, double& slope) const {
   return pressureAndSlope_(eta, slope);
 }
 
+double EosPcsaft::rawSlope(const Value&, double eta, const Value&) const {
+  double slope = 0.0;
+  pressureAndSlope_(eta, slope);
+  return slope;
+}
+
 // Qp_eos__ and cTerms on the values: the same operations in the same order.
 double EosPcsaft::pressureAndSlope_(double eta, double& slope) const {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();

@@ -483,6 +483,52 @@ private:
     return text.str();
   }
 
+  // The temperature at which the feed's split at P has the vapour fraction a (at a bound,
+  // 1e-6 inside it), bracketed outwards from T0 along the split's fraction, which rises with
+  // T (1e-7 in the fraction or 1e-9 of T is enough for the Newton polish); NaN where none is
+  // found. last holds the split there.
+  double fractionTemperature_(double P, double T0, double a, Split& last) {
+    const double target = a <= 0.0 ? 1e-6 : a >= 1.0 ? 1.0 - 1e-6 : a;
+    auto g = [&](double T, double& out) {
+      if (!split_(P, T, last, true)) return false;
+      out = last.twoPhase ? last.alfa - target : last.alfa > target ? 1.0 : -1.0;
+      return std::isfinite(out);
+    };
+    const double T =
+        rootWithin(g, 1e-3, T0, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-7, 1e-9);
+    return std::isfinite(T) && last.twoPhase ? T : NAN;
+  }
+
+  // SA: the pressure P at which the split at the fraction a (fractionTemperature_) has the
+  // specified entropy; the entropy's row rises or falls with P (a bubble point's liquid gains
+  // entropy as it warms, a dew point's vapour loses it as it is compressed), so both ways are
+  // tried outwards from the stream's pressure, each temperature started from the last one's.
+  // Returns the temperature, NaN where none is found; last holds the split there.
+  double entropyOnFraction_(double a, Split& last, double& P) {
+    const double T0 = s_.T.toDouble(), P0 = s_.P.toDouble();
+    double Tlast = NAN, Tat = NAN;
+    auto g = [&](double Pat, double& out) {
+      Tat = fractionTemperature_(Pat, Tlast, a, last);
+      if (!std::isfinite(Tat)) return false;
+      Tlast = Tat;
+      install_(Pat, Tat, last);
+      s_.alfa_ = Value(a);
+      return FluidSteps<S, F>::residualRow(s_, 1, out);
+    };
+    const double from = std::isfinite(P0) && P0 > 0.0 ? P0 : 101325.0;
+    // The way the row runs at the start, taken first.
+    Tlast = std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0;
+    double g0 = NAN, g1 = NAN;
+    const bool rising = !(g(from, g0) && g(from * 1.001, g1)) || g1 >= g0;
+    for (const bool increasing : {rising, !rising}) {
+      Tlast = std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0;
+      P = rootWithin(g, 1e-6, from, ::Pmin.toDouble(), ::Pmax.toDouble(), increasing, 1e-10,
+                     1e-10);
+      if (std::isfinite(P)) return Tat;
+    }
+    return NAN;
+  }
+
   // A mixture's split at its P and T is one: a specified vapour fraction is the state where
   // that split has it. Equal fugacities also hold with both phases on the feed's root (any
   // fraction), and near a critical point of the mixture with two phases a hair apart on a
@@ -498,38 +544,33 @@ private:
       refused = fractionRefused_();
       if (refused.empty()) return code;
     }
-    // Where the Newton solve failed or ended elsewhere, the temperature at which the feed's
-    // split has the fraction (at a bound, 1e-6 inside it) is bracketed outwards from the
-    // stream's T along the split's fraction, which rises with T, and the Newton solve
-    // polishes the split found there (1e-7 in the fraction or 1e-9 of T is enough for it).
+    // Where the Newton solve failed or ended elsewhere, PA seeks the temperature at which the
+    // feed's split at Pset has the fraction, SA the pressure whose such temperature gives the
+    // split the entropy, and the Newton solve polishes the split found there.
+    const FlashState start = keep_();
+    const double T0 = s_.T.toDouble();
+    Split last;
+    double found = NAN, Pfound = NAN;
     if (s_.flashMode_ == FlashMode::PA) {
-      const FlashState start = keep_();
-      const double P = s_.Pset_.toDouble();
-      const double target = a <= 0.0 ? 1e-6 : a >= 1.0 ? 1.0 - 1e-6 : a;
-      Split last;
-      auto g = [&](double T, double& out) {
-        if (!split_(P, T, last, true)) return false;
-        out = last.alfa - target;
-        return std::isfinite(out);
-      };
-      const double T0 = s_.T.toDouble();
-      const double found = rootWithin(g, 1e-3, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0,
-                                      ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-7, 1e-9);
-      if (std::isfinite(found) && last.twoPhase) {
-        install_(P, found, last);
-        s_.alfa_ = Value(a);
-        const int polished = s_.F::solveFlash(false, false);
-        ORVAN_LOG_IF(s_.logs(4), 4,
-                     "restarted from the split at " << found << " K, the Newton solve returned "
-                                                    << polished);
-        if (s_.ended_(polished)) {
-          const std::string again = fractionRefused_();
-          if (again.empty()) return polished;
-          if (refused.empty()) refused = again;
-        }
-      }
-      putBack_(start);
+      Pfound = s_.Pset_.toDouble();
+      found = fractionTemperature_(Pfound, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0, a, last);
+    } else if (s_.flashMode_ == FlashMode::SA) {
+      found = entropyOnFraction_(a, last, Pfound);
     }
+    if (std::isfinite(found)) {
+      install_(Pfound, found, last);
+      s_.alfa_ = Value(a);
+      const int polished = s_.F::solveFlash(false, false);
+      ORVAN_LOG_IF(s_.logs(4), 4,
+                   "restarted from the split at " << Pfound << " Pa and " << found
+                                                  << " K, the Newton solve returned " << polished);
+      if (s_.ended_(polished)) {
+        const std::string again = fractionRefused_();
+        if (again.empty()) return polished;
+        if (refused.empty()) refused = again;
+      }
+    }
+    putBack_(start);
     if (refused.empty()) return code;
     s_.refuse_(refused);
     return FlashOutcome::refusedCode;

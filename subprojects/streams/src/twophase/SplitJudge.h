@@ -544,8 +544,8 @@ private:
   // SA: the pressure P at which the split at the fraction a (fractionTemperature_) has the
   // specified entropy; the entropy's row rises or falls with P (a bubble point's liquid gains
   // entropy as it warms, a dew point's vapour loses it as it is compressed): the search goes
-  // outwards from the stream's pressure the way the row runs there (both ways where it
-  // cannot be evaluated there). Along the
+  // outwards from the stream's pressure the way the row runs there (both ways where that
+  // cannot be told). Along the
   // pressure the temperature is guessed from the last two found, linear in ln P, a bound's
   // 1e-4 of T into the two-phase range. Returns the temperature, NaN where none is found;
   // last holds the split there.
@@ -576,11 +576,15 @@ private:
       s_.alfa_ = Value(a);
       return FluidSteps<S, F>::residualRow(s_, 1, out);
     };
-    const double from = std::isfinite(P0) && P0 > 0.0 ? P0 : 101325.0;
+    double from = std::isfinite(P0) && P0 > 0.0 ? P0 : 101325.0;
     double g0 = NAN, g1 = NAN;
-    const bool probed = g(from, g0) && g(from * 1.001, g1);
+    // A start above every pressure at which the feed splits at the fraction (past its
+    // cricondenbar) moves down in steps of 3 % to the first that does, twelve steps at most
+    // (a factor of 1.4): a failed evaluation runs the whole bracket in T.
+    for (int k = 0; k < 12 && !g(from, g0); ++k) from /= 1.03;
+    const bool probed = std::isfinite(g0) && g(from / 1.001, g1);
     if (probed) {
-      P = rootWithin(g, 1e-6, from, ::Pmin.toDouble(), ::Pmax.toDouble(), g1 >= g0, 1e-10, 1e-10);
+      P = rootWithin(g, 1e-6, from, ::Pmin.toDouble(), ::Pmax.toDouble(), g0 >= g1, 1e-10, 1e-10);
       return std::isfinite(P) ? Tat : NAN;
     }
     for (const bool increasing : {true, false}) {

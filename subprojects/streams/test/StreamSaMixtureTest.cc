@@ -159,13 +159,19 @@ TEST_F(SaMixture, CubicCarbonDioxideMethaneComesBackFromEitherSide) {
 }
 
 // Over compositions, pressures and fractions, at each PA end's entropy and 5,000 J/(kmol*K)
-// either side of it (minutes): every SA ends right or says why, and none ends on no state.
+// either side of it (minutes): every SA ends on a state with its entropy and fraction or is
+// refused saying why, and none ends on no state.
 TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
   struct Expected {
     const char* type;
     int states, right, back;
   };
-  const Expected types[] = {{pr, 0, 0, 0}, {srk, 0, 0, 0}};
+  // Of each type's 304 SA at a PA end's own entropy, those not back end on another state
+  // with that entropy and fraction (at 0.7, where the split's entropy falls and rises again
+  // along the pressure: 17 in PR, 8 in SRK) or are refused (the bubble point of CO2/CH4
+  // 30/70 at 7 MPa, near its critical point, from either side); the shifted entropies
+  // end on a state or are refused as found at no pressure.
+  const Expected types[] = {{pr, 152, 800, 285}, {srk, 152, 795, 294}};
   for (const Expected& t : types) {
     SCOPED_TRACE(t.type);
     Counts c;
@@ -175,6 +181,7 @@ TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
           saBack(t.type, {co2, 1.0 - co2, 0, 0, 0}, P, 230.0, alfa, {0.0, 5000.0, -5000.0}, c);
     print(t.type, c);
     EXPECT_EQ(c.wrong, 0);
+    EXPECT_EQ(c.failed, 0);
     EXPECT_EQ(c.states, t.states);
     EXPECT_GE(c.right, t.right);
     EXPECT_GE(c.back, t.back);

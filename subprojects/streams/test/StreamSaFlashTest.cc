@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FlashSweep.h"
+#include "SaBack.h"
 #include "StreamChecks.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/Stream.h"
@@ -38,11 +39,7 @@ struct Counts {
   std::string text;
 };
 
-std::unique_ptr<Stream> fresh(const char* type, const std::vector<double>& z, double P, double T) {
-  auto s = teststreams::createStream<Stream>(type, Orvan::Persistency::Defaults("S", "SA"));
-  teststreams::setFeed(*s, P, T, 0.001, z);
-  return s;
-}
+using sa::fresh;
 
 // The PA end at (P, alfa) from T0, then SA at its entropy and fraction from either side.
 void saBack(const char* type, const std::vector<double>& z, double P, double T0, double alfa,
@@ -89,10 +86,7 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
       if (teststreams::runFlash(*p, thrown) && p->errors.value.empty() &&
           std::fabs(p->T.toDouble() - b->T.toDouble()) <= 1e-4) {
         ++c.elsewhere;
-        std::snprintf(line, sizeof line,
-                      "  elsewhere %s from %+g: state %.8g K; SA %.8g K, %.8g Pa", where, side, Ta,
-                      b->T.toDouble(), b->P.toDouble());
-        c.text += std::string(line) + "\n";
+        c.text += sa::elsewhere(where, side, Ta, *b);
         continue;
       }
     }

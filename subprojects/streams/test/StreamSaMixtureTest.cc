@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FlashSweep.h"
+#include "SaBack.h"
 #include "StreamChecks.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/Stream.h"
@@ -34,11 +35,7 @@ struct Counts {
   std::string text;
 };
 
-std::unique_ptr<Stream> fresh(const char* type, const std::vector<double>& z, double P, double T) {
-  auto s = teststreams::createStream<Stream>(type, Orvan::Persistency::Defaults("S", "SA"));
-  teststreams::setFeed(*s, P, T, 0.001, z);
-  return s;
-}
+using sa::fresh;
 
 void fractionOf(Stream& s, double alfa, const char* mode) {
   dynamic_cast<Phase::Mass&>(s.at("Vphase")).fraction = Value(alfa);
@@ -108,10 +105,7 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
           continue;
         }
         // Another state with the end's entropy and fraction: the specification names two.
-        std::snprintf(line, sizeof line,
-                      "  elsewhere %s from %+g: state %.8g K; SA %.8g K, %.8g Pa", where, side, Ta,
-                      b->T.toDouble(), b->P.toDouble());
-        c.text += std::string(line) + "\n";
+        c.text += sa::elsewhere(where, side, Ta, *b);
         continue;
       }
       ++c.wrong;

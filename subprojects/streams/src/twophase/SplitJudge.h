@@ -545,10 +545,9 @@ private:
   // specified entropy; the entropy's row rises or falls with P (a bubble point's liquid gains
   // entropy as it warms, a dew point's vapour loses it as it is compressed): the search goes
   // outwards from the stream's pressure the way the row runs there (both ways where that
-  // cannot be told). Along the
-  // pressure the temperature is guessed from the last two found, linear in ln P, a bound's
-  // 1e-4 of T into the two-phase range. Returns the temperature, NaN where none is found;
-  // last holds the split there.
+  // cannot be told). Along the pressure the temperature is guessed from the last two found,
+  // linear in ln P, a bound's 1e-4 of T into the two-phase range. Returns the temperature,
+  // NaN where none is found; last holds the split there.
   double entropyOnFraction_(double a, Split& last, double& P) {
     const double T0 = s_.T.toDouble(), P0 = s_.P.toDouble();
     const double Tfrom = std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0;
@@ -603,9 +602,12 @@ private:
   // bound the feed is one phase (or splits there within the tolerance) whatever the
   // one-phase fluid is named, on the root of the phase that holds it.
   int judgeFraction_(int code) {
-    // The specified fraction: a failed Newton solve's own may lie a rounding off it (1e-17
-    // where 0 is set), which is no bound.
-    const double a = s_.Vphase->fraction.toDouble();
+    // The end's fraction, on the bound the set point names where it lies a rounding off it
+    // (a failed Newton solve's 1e-17 where 0 is set is no bound). The set point itself is the
+    // whole stream's beside a solid, the end's the fluid's.
+    double a = s_.alfa_.toDouble();
+    const double set = s_.Vphase->fraction.toDouble();
+    if ((set == 0.0 || set == 1.0) && std::fabs(a - set) <= 1e-9) a = set;
     std::string refused;
     if (s_.ended_(code)) {
       refused = fractionRefused_();

@@ -329,21 +329,26 @@ TEST_F(FlashVerdict, RefusalsAroundTheFlashAgreeWithTheRecord) {
 }
 
 // SA flashes of CO2/CH4 (0.5/0.5) in Peng-Robinson and SRK at 3 MPa that end short of a
-// state, started 0.1 P and 3 K off the PA end whose entropy and fraction they are given: each
-// fails, and the total keeps the entropy as given, not the last iterate's. At the fraction 1
-// the same start meets the specification, its entropy within 1e-6 relative of the set one.
+// state, started 0.1 P and 3 K off the PA end whose fraction they are given, with 30,000
+// J/(kmol*K) more than its entropy: each fails, and the total keeps the entropy as given,
+// not the last iterate's. At the
+// fraction 1 and the end's own entropy the same start meets the specification, its entropy
+// within 1e-6 relative of the set one.
 TEST_F(FlashVerdict, FailedSaKeepsItsEntropy) {
   const std::vector<double> co2Methane = {0.5, 0.5, 0.0, 0.0, 0.0};
   struct Case {
     const char* type;
     double alfa, side;
     bool succeeds;
+    double shift = 0.0;  // J/(kmol*K) added to the PA end's entropy
   };
   const char* const pr = "StreamPengRobinsonLiquidVapor";
   const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
-  const Case cases[] = {{pr, 0.0, 1.0, false},   {pr, 0.0, -1.0, false}, {pr, 0.3, 1.0, false},
-                        {pr, 0.3, -1.0, false},  {pr, 1.0, 1.0, true},   {srk, 0.0, 1.0, false},
-                        {srk, 0.3, -1.0, false}, {srk, 1.0, -1.0, true}};
+  const double off = 30000.0;
+  const Case cases[] = {{pr, 0.0, 1.0, false, off},   {pr, 0.0, -1.0, false, off},
+                        {pr, 0.3, 1.0, false, off},   {pr, 0.3, -1.0, false, off},
+                        {pr, 1.0, 1.0, true},         {srk, 0.0, 1.0, false, off},
+                        {srk, 0.3, -1.0, false, off}, {srk, 1.0, -1.0, true}};
   int failed = 0, kept = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " alfa " + std::to_string(c.alfa) + " from " +
@@ -354,10 +359,10 @@ TEST_F(FlashVerdict, FailedSaKeepsItsEntropy) {
     a->flashoption = std::string("PA");
     a->go(Calculatable::sequential, 0);
     ASSERT_TRUE(a->outcome().succeeded()) << teststreams::messages(*a);
-    const double S = total(*a).S.toDouble();
+    const double S = total(*a).S.toDouble() + c.shift;
     auto b = createStream<Stream>(c.type, Orvan::Persistency::Defaults("S", "SA"));
     setFeed(*b, 3e6 * (1.0 + 0.1 * c.side), a->T.toDouble() + 3.0 * c.side, 0.001, co2Methane);
-    total(*b).S = total(*a).S;
+    total(*b).S = Value(S, "J/(kmol*K)");
     dynamic_cast<Phase::Mass&>(b->at("Vphase")).fraction = Value(c.alfa);
     b->flashoption = std::string("SA");
     b->go(Calculatable::sequential, 0);

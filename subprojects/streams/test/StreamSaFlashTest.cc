@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FlashSweep.h"
+#include "SaBack.h"
 #include "StreamChecks.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/Stream.h"
@@ -38,11 +39,7 @@ struct Counts {
   std::string text;
 };
 
-std::unique_ptr<Stream> fresh(const char* type, const std::vector<double>& z, double P, double T) {
-  auto s = teststreams::createStream<Stream>(type, Orvan::Persistency::Defaults("S", "SA"));
-  teststreams::setFeed(*s, P, T, 0.001, z);
-  return s;
-}
+using sa::fresh;
 
 // The PA end at (P, alfa) from T0, then SA at its entropy and fraction from either side.
 void saBack(const char* type, const std::vector<double>& z, double P, double T0, double alfa,
@@ -89,10 +86,7 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
       if (teststreams::runFlash(*p, thrown) && p->errors.value.empty() &&
           std::fabs(p->T.toDouble() - b->T.toDouble()) <= 1e-4) {
         ++c.elsewhere;
-        std::snprintf(line, sizeof line,
-                      "  elsewhere %s from %+g: state %.8g K; SA %.8g K, %.8g Pa", where, side, Ta,
-                      b->T.toDouble(), b->P.toDouble());
-        c.text += std::string(line) + "\n";
+        c.text += sa::elsewhere(where, side, Ta, *b);
         continue;
       }
     }
@@ -145,18 +139,18 @@ std::vector<Family> families() {
       {"StreamUnifacLiquidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 12},
       {"StreamUnifacLiquidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
       {pr, Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
-      {pr, Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 4},
+      {pr, Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 12},
       {srk, Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
-      {srk, Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 4},
+      {srk, Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 12},
       {"StreamPcsaftLiquidVapor", Set::pcsaft, co2, {5e6}, 270.0, 6},
-      {"StreamPcsaftLiquidVapor", Set::pcsaft, co2Methane, {3e6}, 230.0, 0},
+      {"StreamPcsaftLiquidVapor", Set::pcsaft, co2Methane, {3e6}, 230.0, 6},
       {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0, 0, 1}), {5e6}, 270.0, 6},
-      {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0.5, 0, 0.5}), {3e6}, 230.0, 2},
+      {"StreamGerg2004LiquidVapor", Set::gerg, gerg({0.5, 0, 0.5}), {3e6}, 230.0, 6},
       {"StreamIapwsLiquidVapor", Set::water, {1.0}, {1e5, 20e5}, 380.0, 12},
       {"StreamIdealLiquidSolidVapor", Set::kernel, water, {1e5, 10e5}, 380.0, 12},
       {"StreamIdealLiquidSolidVapor", Set::kernel, co2Water, {1e5, 10e5}, 380.0, 12},
       {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 5},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 12},
       {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
       // Ethanol's saturated vapour at 5 bar has the entropy of its saturated vapour at
       // 470.1 K and 27.98 bar as well: the SA from 5.5 bar ends there.

@@ -462,6 +462,23 @@ private:
       // split of 1 - 1.2e-6 whose liquid is the trace's, not the incipient liquid.
       holds = onSplit_(split, a);
     }
+    // At a bound the phase about to form stands on a stable root of its own kind: one held
+    // at its branch's end, or off its own branch (an incipient vapour of CO2/CH4 where its
+    // raw pressure falls with density), makes no saturation.
+    std::string incipient;
+    if (holds && (a <= 0.0 || a >= 1.0)) {
+      const bool vapour = a <= 0.0;
+      if (s_.absentEnd_().phase == (vapour ? 0 : 1)) {
+        incipient = "has no root of its own kind";
+      } else {
+        const auto index = vapour ? s_.vphaseIndex_ : s_.lphaseIndex_;
+        const std::string off = (vapour ? eosV_ : eosL_)
+                                    ->offBranch(s_.T_, s_.X(index), s_.Sumx(index),
+                                                (vapour ? s_.Vphase : s_.Lphase)->phaseType());
+        if (!off.empty()) incipient = "lies off its own branch: " + off;
+      }
+      holds = incipient.empty();
+    }
     if (holds) return {};
     std::ostringstream text;
     text.precision(10);
@@ -471,6 +488,9 @@ private:
       text << "both phases are the feed on one root";
     else if (rhoV > rhoL)
       text << "its vapour is denser than its liquid";
+    else if (!incipient.empty())
+      text << "the " << (a <= 0.0 ? "vapour" : "liquid") << " about to form at " << s_.P_.toDouble()
+           << " Pa and " << s_.T_.toDouble() << " K " << incipient;
     else if (!formed)
       text << "its phase split at " << s_.P_.toDouble() << " Pa and " << s_.T_.toDouble()
            << " K cannot be formed";
@@ -483,6 +503,96 @@ private:
     return text.str();
   }
 
+  // The temperature at which the feed's split at P has the vapour fraction a (at a bound,
+  // the fraction inside it); NaN where none is found. last holds the split there. A
+  // one-phase split counts as +1 or -1, so that a root is met on the two-phase side. With
+  // guess, the split is first followed by Newton's method from T0; otherwise, or where that
+  // leaves the two-phase range, the fraction, which rises with T, is bracketed outwards from
+  // T0 and closed to 1e-7 in the fraction or 1e-9 of T (enough for the Newton polish).
+  double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
+                              bool guess) {
+    const bool bound = a <= 0.0 || a >= 1.0;
+    const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
+    bool newton = false;
+    auto g = [&](double T, double& out) {
+      if (!split_(P, T, last, true)) return false;
+      if (!last.twoPhase) {
+        out = last.alfa > target ? 1.0 : -1.0;
+      } else if (newton && bound) {
+        // Toward a bound the fraction bends over (a step from a split of 1e-3 lands past the
+        // bound): the square of its distance from the bound bends the other way, so that
+        // Newton's steps stay inside.
+        const double d = a <= 0.0 ? last.alfa : 1.0 - last.alfa;
+        out = (a <= 0.0 ? 1.0 : -1.0) * (d * d - inside * inside);
+      } else {
+        out = last.alfa - target;
+      }
+      return std::isfinite(out);
+    };
+    const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
+    if (guess) {
+      newton = true;
+      const double T =
+          newtonInInverseT(g, T0, lowest, highest, bound ? 1e-2 * inside * inside : 1e-7);
+      newton = false;
+      if (std::isfinite(T) && last.twoPhase) return T;
+    }
+    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-7, 1e-9);
+    return std::isfinite(T) && last.twoPhase ? T : NAN;
+  }
+
+  // SA: the pressure P at which the split at the fraction a (fractionTemperature_) has the
+  // specified entropy; the entropy's row rises or falls with P (a bubble point's liquid gains
+  // entropy as it warms, a dew point's vapour loses it as it is compressed): the search goes
+  // outwards from the stream's pressure the way the row runs there (both ways where that
+  // cannot be told). Along the pressure the temperature is guessed from the last two found,
+  // linear in ln P, a bound's 1e-4 of T into the two-phase range. Returns the temperature,
+  // NaN where none is found; last holds the split there.
+  double entropyOnFraction_(double a, Split& last, double& P) {
+    const double T0 = s_.T.toDouble(), P0 = s_.P.toDouble();
+    const double Tfrom = std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0;
+    const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
+    double Tat = NAN;
+    // The last two (ln P, T) found.
+    double lnP1 = NAN, T1 = NAN, lnP2 = NAN, T2 = NAN;
+    auto g = [&](double Pat, double& out) {
+      const double lnP = std::log(Pat);
+      double guess = NAN;
+      if (std::isfinite(T2) && lnP1 != lnP2)
+        guess = T1 + (T1 - T2) * (lnP - lnP1) / (lnP1 - lnP2);
+      else if (std::isfinite(T1))
+        guess = T1;
+      guess = (std::isfinite(guess) ? guess : Tfrom) * (1.0 + inside);
+      Tat = fractionTemperature_(Pat, guess, a, 1e-4, last, true);
+      if (!std::isfinite(Tat)) return false;
+      if (lnP != lnP1) {
+        lnP2 = lnP1;
+        T2 = T1;
+      }
+      lnP1 = lnP;
+      T1 = Tat;
+      install_(Pat, Tat, last);
+      s_.alfa_ = Value(a);
+      return FluidSteps<S, F>::residualRow(s_, 1, out);
+    };
+    double from = std::isfinite(P0) && P0 > 0.0 ? P0 : 101325.0;
+    double g0 = NAN, g1 = NAN;
+    // A start above every pressure at which the feed splits at the fraction (past its
+    // cricondenbar) moves down in steps of 3 % to the first that does, twelve steps at most
+    // (a factor of 1.4): a failed evaluation runs the whole bracket in T.
+    for (int k = 0; k < 12 && !g(from, g0); ++k) from /= 1.03;
+    const bool probed = std::isfinite(g0) && g(from / 1.001, g1);
+    if (probed) {
+      P = rootWithin(g, 1e-6, from, ::Pmin.toDouble(), ::Pmax.toDouble(), g0 >= g1, 1e-10, 1e-10);
+      return std::isfinite(P) ? Tat : NAN;
+    }
+    for (const bool increasing : {true, false}) {
+      P = rootWithin(g, 1e-6, from, ::Pmin.toDouble(), ::Pmax.toDouble(), increasing, 1e-10, 1e-10);
+      if (std::isfinite(P)) return Tat;
+    }
+    return NAN;
+  }
+
   // A mixture's split at its P and T is one: a specified vapour fraction is the state where
   // that split has it. Equal fugacities also hold with both phases on the feed's root (any
   // fraction), and near a critical point of the mixture with two phases a hair apart on a
@@ -492,44 +602,51 @@ private:
   // bound the feed is one phase (or splits there within the tolerance) whatever the
   // one-phase fluid is named, on the root of the phase that holds it.
   int judgeFraction_(int code) {
-    const double a = s_.alfa_.toDouble();
+    // The end's fraction, on the bound the set point names where it lies a rounding off it
+    // (a failed Newton solve's 1e-17 where 0 is set is no bound). The set point itself is the
+    // whole stream's beside a solid, the end's the fluid's.
+    double a = s_.alfa_.toDouble();
+    const double set = s_.Vphase->fraction.toDouble();
+    if ((set == 0.0 || set == 1.0) && std::fabs(a - set) <= 1e-9) a = set;
     std::string refused;
     if (s_.ended_(code)) {
       refused = fractionRefused_();
       if (refused.empty()) return code;
     }
-    // Where the Newton solve failed or ended elsewhere, the temperature at which the feed's
-    // split has the fraction (at a bound, 1e-6 inside it) is bracketed outwards from the
-    // stream's T along the split's fraction, which rises with T, and the Newton solve
-    // polishes the split found there (1e-7 in the fraction or 1e-9 of T is enough for it).
+    // Where the Newton solve failed or ended elsewhere, PA seeks the temperature at which the
+    // feed's split at Pset has the fraction, SA the pressure whose such temperature gives the
+    // split the entropy, and the Newton solve polishes the split found there.
+    const FlashState start = keep_();
+    const double T0 = s_.T.toDouble();
+    Split last;
+    double found = NAN, Pfound = NAN;
     if (s_.flashMode_ == FlashMode::PA) {
-      const FlashState start = keep_();
-      const double P = s_.Pset_.toDouble();
-      const double target = a <= 0.0 ? 1e-6 : a >= 1.0 ? 1.0 - 1e-6 : a;
-      Split last;
-      auto g = [&](double T, double& out) {
-        if (!split_(P, T, last, true)) return false;
-        out = last.alfa - target;
-        return std::isfinite(out);
-      };
-      const double T0 = s_.T.toDouble();
-      const double found = rootWithin(g, 1e-3, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0,
-                                      ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-7, 1e-9);
-      if (std::isfinite(found) && last.twoPhase) {
-        install_(P, found, last);
-        s_.alfa_ = Value(a);
-        const int polished = s_.F::solveFlash(false, false);
-        ORVAN_LOG_IF(s_.logs(4), 4,
-                     "restarted from the split at " << found << " K, the Newton solve returned "
-                                                    << polished);
-        if (s_.ended_(polished)) {
-          const std::string again = fractionRefused_();
-          if (again.empty()) return polished;
-          if (refused.empty()) refused = again;
-        }
-      }
-      putBack_(start);
+      Pfound = s_.Pset_.toDouble();
+      found = fractionTemperature_(Pfound, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0, a, 1e-6,
+                                   last, false);
+    } else if (s_.flashMode_ == FlashMode::SA) {
+      found = entropyOnFraction_(a, last, Pfound);
+      if (!std::isfinite(found) && refused.empty())
+        refused = said(10, "SA flash: no pressure found, from ", s_.P.toDouble(),
+                       " Pa a factor of ten the way the entropy nears its set point or up to "
+                       "where the feed no longer splits at the fraction, at which the feed's "
+                       "split at the vapour fraction ",
+                       a, " has the entropy ", s_.Sset_.toDouble(), " J/(kmol*K)");
     }
+    if (std::isfinite(found)) {
+      install_(Pfound, found, last);
+      s_.alfa_ = Value(a);
+      const int polished = s_.F::solveFlash(false, false);
+      ORVAN_LOG_IF(s_.logs(4), 4,
+                   "restarted from the split at " << Pfound << " Pa and " << found
+                                                  << " K, the Newton solve returned " << polished);
+      if (s_.ended_(polished)) {
+        const std::string again = fractionRefused_();
+        if (again.empty()) return polished;
+        if (refused.empty()) refused = again;
+      }
+    }
+    putBack_(start);
     if (refused.empty()) return code;
     s_.refuse_(refused);
     return FlashOutcome::refusedCode;

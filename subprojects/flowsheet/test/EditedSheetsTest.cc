@@ -1128,46 +1128,69 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
   // start. Fed nothing or 1e-12 kmol/s in sequential mode (4), the passes stop where their
   // flows change by less than seqTol, about 1e-13 kmol/s above none, and that remnant is the
   // gas each loop started from (the fresh torn copy's guess: 0.154 kmol/s). Flowing, the
-  // passes of the anti-surge loop (2) end apart by their own tolerance: an entropy 1e-9
-  // apart; the Newton solves agree. Fed nothing by Newton (2, calculate and simultaneous),
-  // the train's empty loop carries its torn copy's mixture: the edited one the gas that
-  // flowed last (0.3586 CO2, its condensate gone), the fresh one its first guess, the feed's
-  // mixture, which the train's knock-out drums without flow pass on whole. Fed twenty times
-  // its design after that (2), the edited train's torn copy, saturated at the cooler's 310 K
-  // and 9 bar, ends on its dew point with a liquid fraction of 4.4e-16 where the fresh one's
-  // holds none.
-  EXPECT_EQ(differing.size(), 10u) << list;
+  // passes of the anti-surge loop (2) end apart by the tolerance of the mixer's flash, which
+  // starts from the state its outlet holds: temperatures 2e-7 K apart, an entropy 4e-9 of
+  // itself; the Newton solves agree. Fed nothing by Newton (2, calculate and simultaneous),
+  // the empty loop's torn copy holds the feed's mixture in both, but the train's mixer and
+  // knock-out drums without flow keep the phases they last held: the gas that flowed last in
+  // the edited loop (0.3585 CO2), a new stream's equal shares dried in the fresh one
+  // (0.2483). Fed 1e-12 kmol/s and a fiftieth of its design after that (4), the edited
+  // train's torn copy, which held its mixture without flow at equal shares of two phases,
+  // ends on its dew point at the cooler's 310 K and 9 bar with a liquid fraction of 9e-13
+  // and 2.2e-16 where the fresh one's holds none.
+  EXPECT_EQ(differing.size(), 12u) << list;
   const std::vector<std::string> named = {
-      "anti-surge sequential feed x0",    "anti-surge sequential feed x2e-11",
-      "anti-surge sequential feed x0.02", "anti-surge sequential feed x1",
-      "train calculate feed x0",          "train calculate feed x20",
-      "train sequential feed x0",         "train sequential feed x2e-11",
-      "train simultaneous feed x0",       "train simultaneous feed x20",
+      "anti-surge sequential feed x0",     "anti-surge sequential feed x2e-11",
+      "anti-surge sequential feed x0.02",  "anti-surge sequential feed x1",
+      "train calculate feed x0",           "train calculate feed x2e-11",
+      "train calculate feed x0.02",        "train sequential feed x0",
+      "train sequential feed x2e-11",      "train simultaneous feed x0",
+      "train simultaneous feed x2e-11",    "train simultaneous feed x0.02",
   };
   EXPECT_EQ(cases, named) << list;
 }
 
-// The anti-surge loop solved by Newton at its design feed, then fed nothing and solved again:
-// the loop ends empty, and every stream without flow holds what its unit decides from its
-// inlets (the compressor's outlet the mixing's gas at the cooler's 310 K, not the last
-// discharge at 409.85 K), as in a fresh loop fed nothing: every number to 1e-9.
+// The anti-surge loops solved by Newton at their design feed, then fed nothing and solved
+// again: each loop ends empty, and every stream without flow holds what its unit decides from
+// its inlets (the compressor's outlet the mixing's gas at the cooler's 310 K, not the last
+// discharge at 409.85 K), as in a fresh loop fed nothing: every number to 1e-9. An empty loop
+// has no mixture of its own and carries what its feed brings, its torn copy at its
+// original's state: the anti-surge loop the feed's 10 % CO2, not a new phase's equal shares
+// with the copy at 1500 K.
 TEST_F(EditedSheets, NewtonStoppedFeedEmptiesAsAFreshLoop) {
-  for (Mode m : {Mode::calculate, Mode::simultaneous}) {
-    SCOPED_TRACE(name(m));
-    auto fs = antiSurge(0.3);
-    solve(*fs, m);
-    ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
-    auto fresh = antiSurge(0.3);
-    for (TestSheet* sheet : {fs.get(), fresh.get()}) {
-      total(*sheet, "FEED").ndot = Value(0.0, "kmol/s");
-      s(*sheet, "FEED").go(Calculatable::sequential, 0);
+  struct Case {
+    const char* name;
+    std::function<std::unique_ptr<TestSheet>()> make;
+    double co2, water, within;  // the recycle's fractions without flow
+  };
+  const Case cases[] = {
+      {"anti-surge", [] { return antiSurge(0.3); }, 0.1, 0.0, 1e-12},
+  };
+  for (const Case& k : cases)
+    for (Mode m : {Mode::calculate, Mode::simultaneous}) {
+      SCOPED_TRACE(std::string(k.name) + " " + name(m));
+      auto fs = k.make();
+      solve(*fs, m);
+      ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+      auto fresh = k.make();
+      for (TestSheet* sheet : {fs.get(), fresh.get()}) {
+        total(*sheet, "FEED").ndot = Value(0.0, "kmol/s");
+        s(*sheet, "FEED").go(Calculatable::sequential, 0);
+      }
+      solve(*fs, m);
+      solve(*fresh, m);
+      EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
+      for (const char* tag : {"RECY", "RECYbis"}) {
+        EXPECT_EQ(total(*fs, tag).ndot.toDouble(), 0.0) << tag;
+        EXPECT_NEAR(total(*fs, tag).x[0].toDouble(), k.co2, k.within) << tag;
+        EXPECT_NEAR(total(*fs, tag).x[2].toDouble(), k.water, k.within) << tag;
+      }
+      EXPECT_NEAR(total(*fs, "RECYbis").H.toDouble(), total(*fs, "RECY").H.toDouble(),
+                  1e-9 * std::fabs(total(*fs, "RECY").H.toDouble()));
+      EXPECT_NEAR(s(*fs, "RECYbis").T.toDouble(), s(*fs, "RECY").T.toDouble(), 1e-9);
+      const std::vector<std::string> d = differences(*fs, *fresh);
+      std::string list;
+      for (const std::string& line : d) list += line + "\n";
+      EXPECT_TRUE(d.empty()) << d.size() << " numbers apart:\n" << list;
     }
-    solve(*fs, m);
-    solve(*fresh, m);
-    EXPECT_EQ(errorCount(*fs), 0) << firstError(*fs);
-    const std::vector<std::string> d = differences(*fs, *fresh);
-    std::string list;
-    for (const std::string& line : d) list += line + "\n";
-    EXPECT_TRUE(d.empty()) << d.size() << " numbers apart:\n" << list;
-  }
 }

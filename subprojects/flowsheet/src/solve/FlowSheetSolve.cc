@@ -14,6 +14,7 @@
 #include "orvan/core/Vector.h"
 #include "orvan/flowsheet/FlowSheet.h"
 #include "orvan/flowsheet/TaskGraph.h"
+#include "orvan/flowsheet/Terminator.h"
 #include "orvan/persistency/MyCast.h"
 #include "orvan/persistency/QuantityMatrix.h"
 #include "orvan/persistency/QuantityVector.h"
@@ -462,22 +463,10 @@ bool refusedAsItIs(const Stream& stream) {
   return !trial->errors.value.empty();
 }
 
-// A torn copy never given an estimate holds a new stream's equal fractions of every
-// component, a mixture no loop carries where some component comes in no feed: the loop
-// loses it only as fast as its purge takes it, and while it is there the units work on
-// fluids of another kind. A fifth of water in a natural gas loop held its drum at 185 K and
-// 30 bar on a split of the gas beside a trace of water-rich liquid (three phases, where the
-// stream holds two) for some 40 passes, and the sheet's Newton solve from passes stopped
-// there ran to its iteration limit. Where its own flash refuses that state (18 GERG-2004
-// components split into three phases at its 1 atm and 298.15 K, and the passes never left
-// it) the copy cannot start there either. In both cases the copy takes, before its sheet's
-// first pass, the composition the sheet's feeds bring together, keeping its flow, pressure
-// and temperature, and a flash state at that mixture. Feeds that all carry no flow
-// (stopped) bring together their fractions, each feed's weighing the same: the loop they
-// fed carries that mixture, now none of it. A sheet without a feed of known composition
-// leaves it as it is.
-template <class Cuts>
-void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
+// The composition a sheet's feeds bring together: their component flows summed, or where
+// they all carry no flow (stopped), their fractions, each feed's weighing the same. False
+// where a feed's flow is not a number or below zero, or no feed has a composition.
+bool feedsMixture(FlowSheet& sheet, std::vector<double>& mixture, bool& someNotFed) {
   std::vector<double> flows(static_cast<std::size_t>(NCOMPONENTS), 0.0);
   std::vector<double> fractions(static_cast<std::size_t>(NCOMPONENTS), 0.0);
   double total = 0.0, shares = 0.0;
@@ -489,7 +478,7 @@ void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
     for (int j = 0; j < NCOMPONENTS; ++j) {
       const std::size_t k = static_cast<std::size_t>(j);
       const double n = feed->Tphase->flow(j).toDouble();
-      if (!std::isfinite(n) || n < 0.0) return;
+      if (!std::isfinite(n) || n < 0.0) return false;
       flows[k] += n;
       total += n;
       const double x = t != nullptr ? t->x[k].toDouble() : 0.0;
@@ -500,32 +489,85 @@ void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
     }
   }
   if (!(total > 0.0)) {
-    if (!(shares > 0.0)) return;
+    if (!(shares > 0.0)) return false;
     flows = fractions;
     total = shares;
   }
-  const bool someNotFed =
-      std::any_of(flows.begin(), flows.end(), [](double n) { return !(n > 0.0); });
+  someNotFed = std::any_of(flows.begin(), flows.end(), [](double n) { return !(n > 0.0); });
+  mixture.resize(flows.size());
+  for (std::size_t k = 0; k < flows.size(); ++k) mixture[k] = flows[k] / total;
+  return true;
+}
+
+// A torn copy takes a composition, keeping its flow, pressure and temperature, and a flash
+// state at it. A flash that fails leaves the copy at that composition, its pressure and
+// temperature.
+void copyTakesMixture(const FlowSheet& sheet, Stream& copy, Phase::MassMolarProperties& c,
+                      const std::vector<double>& mixture) {
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    c.x[static_cast<std::size_t>(i)] = Value(mixture[static_cast<std::size_t>(i)]);
+  try {
+    copy.setFlash(Orvan::Utility::FlashMode::PT);
+    copy.estimate(copy.P, copy.T);
+    const int code = copy.solveFlash(false, false);
+    copy.calculateX(copy.representation());
+    ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
+                    "torn copy " << copy.tag() << " without an estimate flashed at its sheet's "
+                                 << "feeds' mixture: " << code);
+  } catch (Error& e) {
+    ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
+                    "torn copy " << copy.tag() << " without an estimate not flashed: "
+                                 << e.message());
+  }
+}
+
+// A torn copy never given an estimate holds a new stream's equal fractions of every
+// component, a mixture no loop carries where some component comes in no feed: the loop
+// loses it only as fast as its purge takes it, and while it is there the units work on
+// fluids of another kind. A fifth of water in a natural gas loop held its drum at 185 K and
+// 30 bar on a split of the gas beside a trace of water-rich liquid (three phases, where the
+// stream holds two) for some 40 passes, and the sheet's Newton solve from passes stopped
+// there ran to its iteration limit. Where its own flash refuses that state (18 GERG-2004
+// components split into three phases at its 1 atm and 298.15 K, and the passes never left
+// it) the copy cannot start there either. In both cases the copy takes, before its sheet's
+// first pass, the composition the sheet's feeds bring together (feedsMixture): the loop
+// stopped feeds fed carries that mixture, now none of it. A sheet without a feed of known
+// composition leaves it as it is.
+template <class Cuts>
+void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
+  std::vector<double> mixture;
+  bool someNotFed = false;
+  if (!feedsMixture(sheet, mixture, someNotFed)) return;
   for (const auto& entry : cuts) {
     Stream* copy = entry.second->in();
     auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
     if (c == nullptr || !holdsEqualShares(*c) || !(someNotFed || refusedAsItIs(*copy))) continue;
+    copyTakesMixture(sheet, *copy, *c, mixture);
+  }
+}
+
+// A loop whose torn copy and original both carry no flow holds no mixture of its own: its
+// units without flow hand on the torn copy's fractions around it, so the loop would keep
+// whatever the copy held when it last flowed (a train's dry gas after a calculation that
+// flowed, a new stream's equal shares in a fresh sheet). Such a copy takes what its
+// sheet's feeds bring together (feedsMixture), before the empty units are calculated: the
+// loop then carries that, whatever came before, and the copy takes it back from its
+// original with a flash. Where the original's units have flow upstream (a recycle closed),
+// they give it its state and the copy takes that.
+template <class Cuts>
+void emptyLoopsTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
+  std::vector<double> mixture;
+  bool someNotFed = false;
+  if (!feedsMixture(sheet, mixture, someNotFed)) return;
+  for (const auto& entry : cuts) {
+    Stream* copy = entry.second->in();
+    const Stream* original = entry.second->out();
+    auto* c = dynamic_cast<Phase::MassMolarProperties*>(copy->Tphase);
+    if (c == nullptr || !(std::fabs(c->ndot.toDouble()) <= Stream::minFlow_) ||
+        !(std::fabs(original->Tphase->totalFlow().toDouble()) <= Stream::minFlow_))
+      continue;
     for (int i = 0; i < NCOMPONENTS; ++i)
-      c->x[static_cast<std::size_t>(i)] = Value(flows[static_cast<std::size_t>(i)] / total);
-    // A flash that fails leaves the copy at the feeds' mixture, its pressure and temperature.
-    try {
-      copy->setFlash(Orvan::Utility::FlashMode::PT);
-      copy->estimate(copy->P, copy->T);
-      const int code = copy->solveFlash(false, false);
-      copy->calculateX(copy->representation());
-      ORVAN_LOG_IF_AS(goSignature, sheet.logs(4), 4,
-                      "torn copy " << copy->tag() << " without an estimate flashed at its "
-                                   << "sheet's feeds' mixture: " << code);
-    } catch (Error& e) {
-      ORVAN_LOG_IF_AS(
-          goSignature, sheet.logs(4), 4,
-          "torn copy " << copy->tag() << " without an estimate not flashed: " << e.message());
-    }
+      c->x[static_cast<std::size_t>(i)] = Value(mixture[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -693,7 +735,11 @@ std::string emptyUnitsCalculated(FlowSheet& sheet, int level) {
     for (auto position = tasks.constbegin(); position != tasks.constend(); ++position) {
       auto* unit =
           dynamic_cast<Connectivity*>(static_cast<Node*>(graph.adjacencyList()[*position]));
-      if (unit == nullptr || unit->outlets.empty()) continue;
+      // The source's outlets are the feeds, which the user gives, and the torn copies, which
+      // the solve's end gives: calculated without flow, a copy balanced on its flows alone
+      // forgets its composition for a new phase's equal shares.
+      if (unit == nullptr || unit->outlets.empty() || dynamic_cast<Terminator*>(unit) != nullptr)
+        continue;
       const bool empty = std::all_of(unit->outlets.begin(), unit->outlets.end(), [](EdgeBase* e) {
         const auto* out = dynamic_cast<const Stream*>(static_cast<Node*>(e));
         return out != nullptr && std::fabs(out->Tphase->totalFlow().toDouble()) <= Stream::minFlow_;
@@ -740,6 +786,11 @@ void FlowSheet::emptyCopiesTakeTheirOriginals_() {
     c->ndot = Value(0.0, "kmol/s");
     for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
     copy->T = Value(original->T.toDouble(), "K");
+    // Its enthalpy too, flashed on it as its cut flashes it: its total enthalpy is given,
+    // never written by its flash, and a copy that kept another mixture's came out at 1500 K
+    // for its original's 310 K.
+    if (std::isfinite(o->H.toDouble())) c->H = Value(o->H.toDouble(), c->H.packedUnit());
+    copy->setFlash(Orvan::Utility::FlashMode::PH);
     // A flash that fails leaves the copy at its original's mixture and temperature.
     flashWithoutFlow(*this, *copy);
   }
@@ -952,8 +1003,11 @@ void FlowSheet::simultaneous_(int level) {
       emptyCopiesTakeTheirOriginals_();
       // Inside an enclosing solve a pass would write numbers the enclosing Jacobian reads:
       // that solve's own end calculates its empty units, this sheet among them.
-      const std::string failed =
-          BaseActive::context() == 0 ? emptyUnitsCalculated(*this, level) : std::string();
+      std::string failed;
+      if (BaseActive::context() == 0) {
+        emptyLoopsTakeTheFeeds(*this, cuts_);
+        failed = emptyUnitsCalculated(*this, level);
+      }
       if (!failed.empty()) {
         setError("flowsheet simultaneous convergence failure: " + failed);
         d_->simultaneousFailed_ = true;

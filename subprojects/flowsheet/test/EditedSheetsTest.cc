@@ -1130,22 +1130,15 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
   // gas each loop started from (the fresh torn copy's guess: 0.154 kmol/s). Flowing, the
   // passes of the anti-surge loop (2) end apart by the tolerance of the mixer's flash, which
   // starts from the state its outlet holds: temperatures 2e-7 K apart, an entropy 4e-9 of
-  // itself; the Newton solves agree. Fed nothing by Newton (2, calculate and simultaneous),
-  // the empty loop's torn copy holds the feed's mixture in both, but the train's mixer and
-  // knock-out drums without flow keep the phases they last held: the gas that flowed last in
-  // the edited loop (0.3585 CO2), a new stream's equal shares dried in the fresh one
-  // (0.2483). Fed 1e-12 kmol/s and a fiftieth of its design after that (4), the edited
-  // train's torn copy, which held its mixture without flow at equal shares of two phases,
-  // ends on its dew point at the cooler's 310 K and 9 bar with a liquid fraction of 9e-13
-  // and 2.2e-16 where the fresh one's holds none.
-  EXPECT_EQ(differing.size(), 12u) << list;
+  // itself; the Newton solves agree. Fed twenty times its design (2), the edited train's
+  // torn copy, saturated at the cooler's 310 K and 9 bar, ends on its dew point with a
+  // liquid fraction of 4.4e-16 where the fresh one's holds none.
+  EXPECT_EQ(differing.size(), 8u) << list;
   const std::vector<std::string> named = {
-      "anti-surge sequential feed x0",     "anti-surge sequential feed x2e-11",
-      "anti-surge sequential feed x0.02",  "anti-surge sequential feed x1",
-      "train calculate feed x0",           "train calculate feed x2e-11",
-      "train calculate feed x0.02",        "train sequential feed x0",
-      "train sequential feed x2e-11",      "train simultaneous feed x0",
-      "train simultaneous feed x2e-11",    "train simultaneous feed x0.02",
+      "anti-surge sequential feed x0",    "anti-surge sequential feed x2e-11",
+      "anti-surge sequential feed x0.02", "anti-surge sequential feed x1",
+      "train calculate feed x20",         "train sequential feed x0",
+      "train sequential feed x2e-11",     "train simultaneous feed x20",
   };
   EXPECT_EQ(cases, named) << list;
 }
@@ -1155,8 +1148,10 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
 // its inlets (the compressor's outlet the mixing's gas at the cooler's 310 K, not the last
 // discharge at 409.85 K), as in a fresh loop fed nothing: every number to 1e-9. An empty loop
 // has no mixture of its own and carries what its feed brings, its torn copy at its
-// original's state: the anti-surge loop the feed's 10 % CO2, not a new phase's equal shares
-// with the copy at 1500 K.
+// original's state: the anti-surge loop the feed's 10 % CO2 (not a new phase's equal shares
+// with the copy at 1500 K), the train's recycle the feed as its knock-out drums without flow
+// leave it at 310 K and 9 bar (0.358579 CO2, 0.006821 water), not the gas that flowed last
+// (0.358549) nor a fresh torn copy's equal shares with their water knocked out (0.248326).
 TEST_F(EditedSheets, NewtonStoppedFeedEmptiesAsAFreshLoop) {
   struct Case {
     const char* name;
@@ -1165,6 +1160,7 @@ TEST_F(EditedSheets, NewtonStoppedFeedEmptiesAsAFreshLoop) {
   };
   const Case cases[] = {
       {"anti-surge", [] { return antiSurge(0.3); }, 0.1, 0.0, 1e-12},
+      {"train", [] { return trainLoop(0.3); }, 0.358579, 0.006821, 1e-6},
   };
   for (const Case& k : cases)
     for (Mode m : {Mode::calculate, Mode::simultaneous}) {

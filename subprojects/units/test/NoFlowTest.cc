@@ -116,7 +116,7 @@ protected:
 
 TEST_F(UnitsWithoutFlow, MovesNothingAndItsOutletsHoldOneState) {
   const std::vector<Case> cases = {
-      {"mixer", "Mixer", 2, {"out1"}, {twoPhase}, 5e5, 300.0, [](Connectivity&) {}, 1},
+      {"mixer", "Mixer", 2, {"out1"}, {twoPhase}, 5e5, 300.0, [](Connectivity&) {}, 0},
       {"divider",
        "Divider",
        1,
@@ -177,7 +177,7 @@ TEST_F(UnitsWithoutFlow, MovesNothingAndItsOutletsHoldOneState) {
          d.P = Value(5e5, "Pa");
          d.duty = Value(3044.0, "W");
        },
-       1},
+       2},
       {"exchanger",
        "Exchanger",
        2,

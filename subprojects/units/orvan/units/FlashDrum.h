@@ -43,7 +43,4 @@ public:
 private:
   // Points myout_ and myout_Tphase_MNP at the stream on "out1".
   void bind_(const char* function);
-  // The outlet of a drum fed nothing: its inlets' mixture, at the drum's P and T where it
-  // holds them, flashed there without flow.
-  void withoutFlowAtItsState_();
 };

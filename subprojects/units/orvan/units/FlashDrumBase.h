@@ -120,6 +120,9 @@ protected:
   // every reaction's applied rate is zero, and in the simultaneous modes every residual of
   // the unit is written with each equilibrium rate pinned to zero.
   void withoutFeed_(Calculatable::SolutionMode mode);
+  // The mixing stream of a drum fed nothing: its inlets' mixture, at the drum's P and T
+  // where it holds them (else the mixing's temperature), flashed there without flow.
+  void withoutFlowAtItsState_(const std::vector<EdgeBase*>& inlets, const Value& mixingT);
   // Whether the last solve failed or the outlet holds a temperature, pressure or enthalpy
   // that is not a number: then the next calculation starts afresh, as a first one does.
   bool restart_() const;

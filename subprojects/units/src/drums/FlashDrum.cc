@@ -116,7 +116,7 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
     } else {
       myout_->calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
       if (mode == Calculatable::sequential || mode == Calculatable::automatic)
-        withoutFlowAtItsState_();
+        withoutFlowAtItsState_(inlets, Tavg);
       else
         holdInletsMixture(*myout_, inlets);
       if (refused_) return;
@@ -127,41 +127,6 @@ void FlashDrum::go(Calculatable::SolutionMode mode, int level) {
   } catch (Error& e) {
     e.append(function);
     throw;
-  }
-}
-
-// A drum fed nothing holds in its outlet the mixture its inlets would bring, each inlet's
-// fractions weighing the same, and a state of it decided by this calculation's inputs alone,
-// as a fresh drum decides it: at the pressure its option gives from the mixing's (the set
-// point, or the mixing's less the drop its option gives without flow) and at its set
-// temperature where it has one; a duty, an entropy power or a vapour fraction of nothing
-// fixes no temperature, so there the outlet takes the mixing's, as a mixer's does. Flashed
-// there as a stream without flow is. Left as it was, the outlet keeps the state of whatever
-// flowed last: the torn copy of a recycle closed behind a cooler takes that enthalpy, and the
-// same sheet calculated again differs from a fresh one. Inlets without a composition leave
-// the composition as it is. The drum's own results are those of this state; a flow
-// coefficient has no value without flow.
-void FlashDrum::withoutFlowAtItsState_() {
-  const char* function = "void FlashDrum::withoutFlowAtItsState_()";
-  static const Value noFlow(0.0, "m3/s");  // built once
-  pressureDrop(this, option.value.substr(0, 1), deltaP, deltaPMax, beta, deltaPMax, P,
-               flowcoefficient, noFlow, function);
-  // Refused before the outlet changes.
-  InputCheck check(*this);
-  refused_ = !check("P", P, inputcheck::positive);
-  if (refused_) return;
-  holdInletsMixture(*myout_, inlets);
-  if (option.value[0] != 'K')
-    flowcoefficient = Value(std::numeric_limits<double>::quiet_NaN(), "kg/m7");
-  const char L = option.value[1];
-  myout_->P = P;
-  myout_->T = L == 'T' ? Value(T) : Value(Tavg);
-  myout_->setFlash(Orvan::Utility::FlashMode::PT);
-  flashWithoutFlow(*myout_);
-  if (L != 'T') T = myout_->T;
-  if (L != 'A') {
-    Phase::Mass* vapour = myout_->findPhase(Orvan::Utility::PhaseIndex::vapor);
-    alfa = vapour ? Value(vapour->fraction) : Value(0.0);
   }
 }
 

@@ -158,6 +158,11 @@ struct Impl {
         if (u.refused_) return;
       } else {
         s.calculateXnoFlash(Orvan::Utility::MassBalanceMode::Nx);
+        // Its phases are those of its inlets' mixture at its state, as a drum's fed nothing
+        // are: kept as they were, a knock-out drum passed on the vapour that flowed last.
+        if (mode == Calculatable::sequential || mode == Calculatable::automatic)
+          u.withoutFlowAtItsState_(u.inlets, u.Tavg);
+        if (u.refused_) return;
         u.setWarning("Empty inlet stream, bypassing block");
         u.withoutFeed_(mode);
       }

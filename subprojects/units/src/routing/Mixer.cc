@@ -66,6 +66,9 @@ void Mixer::go(Calculatable::SolutionMode mode, int level) {
       outlet->setFlash(Orvan::Utility::FlashMode::PT);
     ORVAN_LOG(4, "Solving Flash");
     outlet->go(mode, level + 1);
+    // A stream's own calculation skips the flash without flow, and the outlet's phases would
+    // keep the split they last held (a mixer of wet gas fed nothing kept its last condensate).
+    if (flashing && !flowing) flashWithoutFlow(*outlet);
     if (mode == Calculatable::automatic || mode == Calculatable::sequential)
       NITER = outlet->NITER_NLEFlash.value;
     setCalculated();

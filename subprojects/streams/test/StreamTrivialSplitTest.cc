@@ -88,9 +88,10 @@ TEST_F(TrivialSplit, TheOwnFlashRefusesTheFeedOnOneRootAnEvaluationPassesIt) {
 
 // The two gases by pressure and vapour fraction at 40-150 bar, each from 200 K (the drums'
 // feed temperature), 240 K and 246.85 K: no success on the feed's one root, and every end
-// right (two phases apart, no error) or refused, or failed by the solver.
+// right (two phases apart, no error, and a fresh PT flash of the feed at its T and P splits
+// at the fraction, to 1e-4 at a bubble or dew point) or refused, or failed by the solver.
 TEST_F(TrivialSplit, DISABLED_SweepCounts) {
-  int right = 0, refused = 0, failed = 0, trivial = 0;
+  int right = 0, refused = 0, failed = 0, trivial = 0, wrong = 0;
   for (const auto* z : {&natural, &rich})
     for (double P : {40e5, 50e5, 60e5, 70e5, 80e5, 90e5, 100e5, 120e5, 150e5})
       for (double alfa : {0.0, 0.5, 1.0})
@@ -103,7 +104,18 @@ TEST_F(TrivialSplit, DISABLED_SweepCounts) {
             ++trivial;
             ADD_FAILURE() << "a success on the feed's one root at " << s->T.toDouble() << " K";
           } else if (ok) {
-            ++right;
+            auto q = teststreams::createStream<Stream>(pr,
+                                                       Orvan::Persistency::Defaults("Q", "trivial"));
+            teststreams::setFeed(*q, P, s->T.toDouble(), 0.001, *z);
+            q->flashoption = std::string("PT");
+            q->go(Calculatable::sequential, 0);
+            const double off = std::fabs(teststreams::vapourFraction(*q) - alfa);
+            if (q->errors.value.empty() && off <= (alfa == 0.5 ? 1e-6 : 1e-4)) {
+              ++right;
+            } else {
+              ++wrong;
+              ADD_FAILURE() << "fresh PT at " << s->T.toDouble() << " K: fraction off by " << off;
+            }
           } else if (s->outcome().kind == FlashOutcome::Kind::refused) {
             ++refused;
           } else {
@@ -111,8 +123,9 @@ TEST_F(TrivialSplit, DISABLED_SweepCounts) {
           }
         }
   EXPECT_EQ(trivial, 0);
-  EXPECT_EQ(right, 39);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(right, 54);
   EXPECT_EQ(refused, 16);
   // The solver's own failures (plateau, iteration limit, no headway), none a success.
-  EXPECT_EQ(failed, 107);
+  EXPECT_EQ(failed, 92);
 }

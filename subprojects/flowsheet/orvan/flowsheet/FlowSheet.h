@@ -158,8 +158,9 @@ private:
   // Passes in a row a unit may fail before the sequential loop stops with its error.
   static constexpr int failingPasses = 11;
   void simultaneous_(int level);
-  // Each torn copy without flow takes its original's composition and a flash state at it.
-  void emptyCopiesTakeTheirOriginals_();
+  // Each torn copy without flow takes its original's composition and a flash state at it,
+  // at a Newton solve's end its original's enthalpy too (theirEnthalpy).
+  void emptyCopiesTakeTheirOriginals_(bool theirEnthalpy);
   // The simultaneous solve, from the last state unless fromPasses, and where it fails from
   // the sequential passes, then from ten times as many.
   void solveSimultaneously_(int level, bool fromPasses);

@@ -773,7 +773,7 @@ std::pair<Phase::MassMolarProperties*, const Phase::MassMolarProperties*> emptyC
 // mixture that meets its pressure and enthalpy. Left at a fresh stream's default (equal
 // fractions), or at flows of 1e-32 whose ratios are noise, the first Newton step to a flow
 // met flash residuals of order one and the line search shrank the step to nothing.
-void FlowSheet::emptyCopiesTakeTheirOriginals_() {
+void FlowSheet::emptyCopiesTakeTheirOriginals_(bool theirEnthalpy) {
   for (const auto& entry : cuts_) {
     Stream* copy = entry.second->in();
     Stream* original = entry.second->out();
@@ -786,13 +786,20 @@ void FlowSheet::emptyCopiesTakeTheirOriginals_() {
     c->ndot = Value(0.0, "kmol/s");
     for (int i = 0; i < NCOMPONENTS; ++i) c->x[i] = Value(o->x[i].toDouble());
     copy->T = Value(original->T.toDouble(), "K");
-    // Its enthalpy too, flashed on it as its cut flashes it: its total enthalpy is given,
-    // never written by its flash, and a copy that kept another mixture's came out at 1500 K
-    // for its original's 310 K.
-    if (std::isfinite(o->H.toDouble())) c->H = Value(o->H.toDouble(), c->H.packedUnit());
-    copy->setFlash(Orvan::Utility::FlashMode::PH);
+    // At a Newton solve's end its enthalpy too, flashed on it as its cut flashes it: the
+    // solve leaves a copy without flow at whatever enthalpy it last held, and one that kept
+    // another mixture's came out at 1500 K for its original's 310 K. After passes the cut
+    // has just given it its original's enthalpy and flashed it.
+    // Its own flash mode, which the user gave, it takes back at the state found.
+    const std::string mode = copy->flashoption.value;
+    if (theirEnthalpy) {
+      if (std::isfinite(o->H.toDouble())) c->H = Value(o->H.toDouble(), c->H.packedUnit());
+      copy->setFlash(Orvan::Utility::FlashMode::PH);
+    }
     // A flash that fails leaves the copy at its original's mixture and temperature.
     flashWithoutFlow(*this, *copy);
+    if (theirEnthalpy)
+      copy->setFlash(Orvan::Utility::from_string<Orvan::Utility::FlashMode>(mode));
   }
 }
 
@@ -1000,7 +1007,7 @@ void FlowSheet::simultaneous_(int level) {
     bool refused = false;
     const std::string why = unconfirmedStream(*this, level, refused);
     if (why.empty()) {
-      emptyCopiesTakeTheirOriginals_();
+      emptyCopiesTakeTheirOriginals_(true);
       // Inside an enclosing solve a pass would write numbers the enclosing Jacobian reads:
       // that solve's own end calculates its empty units, this sheet among them.
       std::string failed;
@@ -1014,7 +1021,7 @@ void FlowSheet::simultaneous_(int level) {
         return;
       }
       // The originals their units just gave a state hand it on to their torn copies.
-      emptyCopiesTakeTheirOriginals_();
+      emptyCopiesTakeTheirOriginals_(true);
       return;
     }
     GO_LOG(1, why);
@@ -1095,7 +1102,7 @@ void FlowSheet::sequentialLoop_(int limit, int level) {
   // Newton solve, which evaluates them anyway.
   if (seqErr.toDouble() < seqTol.toDouble() && !d_->prePass_)
     for (auto& [torn, cut] : cuts_) cut->in()->go(Calculatable::sequential, level + 1);
-  emptyCopiesTakeTheirOriginals_();
+  emptyCopiesTakeTheirOriginals_(false);
   // The pre-pass only starts the simultaneous solve: its planned passes end it, and the
   // simultaneous solve has the last word.
   if (NITER.value >= limit && d_->prePass_)

@@ -551,8 +551,8 @@ void unestimatedCopiesTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {
 // whatever the copy held when it last flowed (a train's dry gas after a calculation that
 // flowed, a new stream's equal shares in a fresh sheet). Such a copy takes what its
 // sheet's feeds bring together (feedsMixture), before the empty units are calculated: the
-// loop then carries that, whatever came before, and the copy takes it back from its
-// original with a flash. Where the original's units have flow upstream (a recycle closed),
+// loop carries that mixture in an edited sheet and a fresh one alike, and the copy takes
+// it back from its original with a flash. Where the original's units have flow upstream (a recycle closed),
 // they give it its state and the copy takes that.
 template <class Cuts>
 void emptyLoopsTakeTheFeeds(FlowSheet& sheet, const Cuts& cuts) {

@@ -613,11 +613,9 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       vapour = false;
   }
   out.alfa = vapour ? 1.0 : 0.0;
-  if (!nominal) {
-    (vapour ? out.betaV : out.betaL) = feed.beta;
-    (vapour ? out.y : out.x) = z;
-    return true;
-  }
+  (vapour ? out.betaV : out.betaL) = feed.beta;
+  (vapour ? out.y : out.x) = z;
+  if (!nominal) return true;
   const Trial& start = vapour ? liquidTrial : vapourTrial;
   std::vector<double> W = start.sumW > 0.0 ? start.W : z;
   const Orvan::Utility::PhaseType kind =
@@ -650,10 +648,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   const std::vector<double> w = normalised(W);
   for (std::size_t i = 0; i < n; ++i)
     if (z[i] > 0.0 && W[i] > 0.0) out.K[i] = vapour ? z[i] / W[i] : W[i] / z[i];
-  (vapour ? out.betaV : out.betaL) = feed.beta;
   (vapour ? out.betaL : out.betaV) = nominalBeta;
-  out.y = vapour ? z : w;
-  out.x = vapour ? w : z;
+  (vapour ? out.x : out.y) = w;
   refreshK(eos, P, T, out);
   return true;
 }

@@ -40,11 +40,8 @@ namespace twofluid {
 
 // Why a fluid holding three phases is no state of the stream.
 inline std::string threePhases(double P, double T, const std::string& why) {
-  std::ostringstream text;
-  text.precision(8);
-  text << "flash: the fluid at " << P << " Pa and " << T
-       << " K holds three phases, of which the stream holds two: " << why;
-  return text.str();
+  return said(8, "flash: the fluid at ", P, " Pa and ", T,
+              " K holds three phases, of which the stream holds two: ", why);
 }
 
 // Why a split whose lighter phase is denser than the vapour phase can hold is no state.

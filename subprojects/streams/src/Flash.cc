@@ -274,7 +274,7 @@ int Flash::solveFlash(bool simultaneous, bool skip) try {
   clip_();
   ORVAN_LOG_ADJ(4, -1, "Solved");
   ORVAN_LOG_ADJ(4, -1, "Done");
-  return settle_(code);
+  return settle_(judged_(code));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -294,8 +294,8 @@ void Flash::clip_() {
   clipup(P_, Pmin, Pmax);
   clipup(T_, Tmin, Tmax);
   if (!replaced.empty()) {
-    refuse_("flash " + replaced + " not a number, clipped to the upper bound",
-            FlashOutcome::Kind::notANumber);
+    record_(FlashOutcome::refused("flash " + replaced + " not a number, clipped to the upper bound",
+                                  FlashOutcome::Kind::notANumber));
     return;
   }
   // The solver may end beyond a bound (the temperature's scaling does not stop it at
@@ -308,7 +308,7 @@ void Flash::clip_() {
           << " K clipped to its bound " << T_.toDouble() << " K";
   if (moved.tellp() == 0) return;
   const std::string missed = residualsMissTolerance_();
-  if (!missed.empty()) refuse_("flash " + moved.str() + ", where " + missed);
+  if (!missed.empty()) record_(FlashOutcome::refused("flash " + moved.str() + ", where " + missed));
 }
 
 std::string Flash::residualsMissTolerance_() {

@@ -65,7 +65,9 @@ FlashOutcome FlashBase::judged_(int code) {
   return o;
 }
 
-int FlashBase::settle_(int code) {
+int FlashBase::settle_(const FlashOutcome& verdict) {
+  record_(verdict);
+  int code = verdict.code;
   outcome_ = judged_(code);
   // A failure never reads 0, and a refusal not as "another start may do".
   if (!outcome_.succeeded() &&

@@ -249,23 +249,32 @@ RisingRoot::RisingRoot(bool enthalpy, std::string tag, double spec, double lowes
       single_(std::move(single)) {}
 
 int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
+                      const Value& sOffset, const std::string& tag, bool anywhere,
+                      const FlashOutcome& sofar, const std::function<int()>& solve,
+                      std::vector<double>& scan, const std::vector<double>& extra) {
+  // The scan is the flash's last step: its verdict is settled on what the scan leaves.
+  return flash.settle_(
+      judge_(stream, flash, T, hOffset, sOffset, tag, anywhere, sofar, solve, scan, extra));
+}
+
+int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
                       const Value& sOffset, const std::string& tag, bool anywhere, int code,
                       const std::function<int()>& solve, std::vector<double>& scan,
                       const std::vector<double>& extra) {
-  // The scan is the flash's last step: its verdict is settled on what the scan leaves.
-  return flash.settle_(
-      judge_(stream, flash, T, hOffset, sOffset, tag, anywhere, code, solve, scan, extra));
+  return apply(stream, flash, T, hOffset, sOffset, tag, anywhere, flash.judged_(code), solve, scan,
+               extra);
 }
 
-int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
-                       const Value& sOffset, const std::string& tag, bool anywhere, int code,
-                       const std::function<int()>& solve, std::vector<double>& scan,
-                       const std::vector<double>& extra) {
+FlashOutcome RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
+                                const Value& sOffset, const std::string& tag, bool anywhere,
+                                const FlashOutcome& sofar, const std::function<int()>& solve,
+                                std::vector<double>& scan, const std::vector<double>& extra) {
   using Orvan::Utility::FlashMode;
   const FlashMode mode = flash.flashMode();
   const bool h = mode == FlashMode::PH;
-  if (!h && mode != FlashMode::PS) return code;
-  if (!flash.ended_(code)) return code;
+  if ((!h && mode != FlashMode::PS) || !flash.ended_(sofar.code)) return sofar;
+  // The code of the last solve the scan runs.
+  int code = sofar.code;
   // H or S is read back from the flash's own row, (offset + H) / (Hset + offset) - 1 (S
   // alike), at hand after the residuals, where the total would cost the phases' properties
   // once more.
@@ -473,21 +482,21 @@ int RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, const Value& hOff
   rule.judge(T.toDouble());
   if (!rule.warning_.empty()) stream.setWarning(rule.warning_);
   // Several rising roots: the specification is met more than once, at the temperatures named.
-  if (rule.met_.size() > 1 && !rule.error_.empty())
-    flash.refuse_(rule.error_, FlashOutcome::Kind::metSeveralTimes, rule.met_);
-  else if (!rule.error_.empty())
-    flash.refuse_(rule.error_);
-  return code;
+  if (rule.error_.empty()) return flash.judged_(code);
+  if (rule.met_.size() > 1)
+    return FlashOutcome::refused(rule.error_, FlashOutcome::Kind::metSeveralTimes, rule.met_, code);
+  return FlashOutcome::refused(rule.error_, FlashOutcome::Kind::refused, {}, code);
 }
 
-int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::string& tag,
-                                int code) {
+std::optional<FlashOutcome> RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase,
+                                                        const std::string& tag,
+                                                        const FlashOutcome& sofar) {
   using Orvan::Utility::PhaseType;
-  if (flash.flashMode_ != Orvan::Utility::FlashMode::PT) return code;
-  if (!flash.ended_(code)) return code;
-  if (phase.phaseType() != PhaseType::liquid) return code;
+  if (flash.flashMode_ != Orvan::Utility::FlashMode::PT) return std::nullopt;
+  if (!flash.ended_(sofar.code)) return std::nullopt;
+  if (phase.phaseType() != PhaseType::liquid) return std::nullopt;
   if (!presetLiquid(phase) && dynamic_cast<const Phase::Pcsaft*>(&phase.model()) == nullptr)
-    return code;
+    return std::nullopt;
   const double T = flash.T_.toDouble();
   // Only above a present component's critical temperature, where its liquid correlations
   // are extrapolated, can the liquid's H or S fall.
@@ -495,7 +504,7 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
   for (int i = 0; i < NCOMPONENTS && !beyond; ++i)
     beyond = phase.x[static_cast<std::size_t>(i)].toDouble() > 0.0 &&
              !(T < components[i]->Tc().toDouble());
-  if (!beyond) return code;
+  if (!beyond) return std::nullopt;
   // Only where a present component's correlation can fall at T can the mixture's.
   bool may = false;
   for (int i = 0; i < NCOMPONENTS && !may; ++i) {
@@ -506,7 +515,7 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
       for (const auto& [low, high] : f.ranges) may = may || (T >= low && T <= high);
     }
   }
-  if (!may) return code;
+  if (!may) return std::nullopt;
   // The stream's own H and S a step either side of T, its state put back after.
   const twofluid::FlashState kept(flash);
   std::vector<Value> r(static_cast<std::size_t>(flash.solver()->size()));
@@ -524,16 +533,14 @@ int RisingRoot::refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::
   flash.prepare_residuals();
   flash.calculateResiduals(r, 0);
   const bool hFalls = !(H[1] > H[0]), sFalls = !(S[1] > S[0]);
-  if (!hFalls && !sFalls) return code;
+  if (!hFalls && !sFalls) return std::nullopt;
   std::ostringstream text;
   text.precision(10);
   text << "PT flash: at " << T << " K and " << flash.P_.toDouble() << " Pa the "
        << (sFalls ? "entropy" : "enthalpy") << " of " << tag
        << " falls with temperature (its components' liquid correlations beyond the range they "
           "hold on): no state of the model";
-  flash.refuse_(text.str());
-  // The flash's verdict is settled on the refusal.
-  return flash.settle_(static_cast<int>(SolverResult::localMinimum));
+  return FlashOutcome::refused(text.str());
 }
 
 bool RisingRoot::presetLiquid(const Phase::Generic& phase) {

@@ -8,10 +8,12 @@
 // solid, and the tabular streams judge their ends alike here.
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "orvan/streams/FlashOutcome.h"
 #include "orvan/utility/Enumerations.h"
 #include "orvan/value/ValueFwd.h"
 
@@ -25,36 +27,44 @@ class Stream;
 class RisingRoot {
 public:
   // A PH or PS end of the stream's flash (the same object as flash) that converged within
-  // its tolerance, code 0 and no refusal recorded, judged; any other mode or end is left as it
-  // is. T and the offsets of its specification's row are the flash's own; solve solves
-  // the flash again from T without this rule. The state of the verdict stays installed: the end
-  // itself where it is the only root where the value rises with T; the rising root, solved again,
-  // where the end falls (a warning names both); the end where there is no rising root, or more than
-  // one (the flash's refusal names them). tag names the phase; anywhere: the stream holds a
-  // preset's liquid, whose H or S may fall anywhere, so a rising end is checked for a second rising
-  // root too; elsewhere only an end where it falls costs more than a step above it. Returns the
-  // code of the last solve. scan is the stream's own store of the scan along T, kept for the mode,
-  // P and composition it was made at (and whatever else the stream puts in extra): flashed again at
-  // the same state, the stream does not scan again.
+  // its tolerance, code 0 and no refusal recorded (sofar, the flash's verdict), judged; any
+  // other mode or end is left as it is. T and the offsets of its specification's row are the
+  // flash's own; solve solves the flash again from T without this rule. The state of the verdict
+  // stays installed: the end itself where it is the only root where the value rises with T; the
+  // rising root, solved again, where the end falls (a warning names both); the end where there is
+  // no rising root, or more than one (the flash's refusal names them). tag names the phase;
+  // anywhere: the stream holds a preset's liquid, whose H or S may fall anywhere, so a rising end
+  // is checked for a second rising root too; elsewhere only an end where it falls costs more than a
+  // step above it. The verdict is settled on the flash; returns its code. scan is the stream's own
+  // store of the scan along T, kept for the mode, P and composition it was made at (and whatever
+  // else the stream puts in extra): flashed again at the same state, the stream does not scan
+  // again.
+  static int apply(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
+                   const Value& sOffset, const std::string& tag, bool anywhere,
+                   const FlashOutcome& sofar, const std::function<int()>& solve,
+                   std::vector<double>& scan, const std::vector<double>& extra = {});
+  // The same for a flash that returned code, its verdict read from its end.
   static int apply(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
                    const Value& sOffset, const std::string& tag, bool anywhere, int code,
                    const std::function<int()>& solve, std::vector<double>& scan,
                    const std::vector<double>& extra = {});
 
-  // The judgement apply settles the verdict of.
-  static int judge_(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
-                    const Value& sOffset, const std::string& tag, bool anywhere, int code,
-                    const std::function<int()>& solve, std::vector<double>& scan,
-                    const std::vector<double>& extra);
+  // The verdict apply settles: the refusal the scan finds, else the last solve's end.
+  static FlashOutcome judge_(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
+                             const Value& sOffset, const std::string& tag, bool anywhere,
+                             const FlashOutcome& sofar, const std::function<int()>& solve,
+                             std::vector<double>& scan, const std::vector<double>& extra);
 
   // A PT end of the stream's flash (flash) whose fluid phase is phase, judged: where it
   // converged within its tolerance, phase is a liquid whose H and S are the components'
   // liquid correlations (a preset's liquid, or PC-SAFT's, whose caloric part is the ideal
   // liquid's) and the stream's H or S falls with T at T, the state is no state of the model:
-  // the refusal names the quantity, tag the phase, and the flash's verdict is the refusal.
-  // Checked only above a present component's critical temperature, where a present
-  // component's correlation can fall. Any other mode or end is left as it is; returns the code.
-  static int refuseFallingPt(Flash& flash, Phase::Generic& phase, const std::string& tag, int code);
+  // the refusal names the quantity and tag the phase. Checked only above a present
+  // component's critical temperature, where a present component's correlation can fall. Any
+  // other mode or end (sofar, the flash's verdict) has none.
+  static std::optional<FlashOutcome> refuseFallingPt(Flash& flash, Phase::Generic& phase,
+                                                     const std::string& tag,
+                                                     const FlashOutcome& sofar);
 
   // True where the phase is a liquid whose H and S come from the components' liquid
   // correlations and whose density is no flash unknown (the ideal liquid, the activity

@@ -134,11 +134,16 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
     startOnTheDensity_();
   const int code = Flash::solveFlash(simultaneous, skip);
   if (simultaneous || skip) return code;
-  if (flashMode_ == FlashMode::PT)
-    return RisingRoot::refuseFallingPt(*this, *phase_, Tphase->fullTag(), code);
+  if (flashMode_ == FlashMode::PT) {
+    // A PT end the falling liquid refuses is settled on that refusal.
+    if (const auto falling =
+            RisingRoot::refuseFallingPt(*this, *phase_, Tphase->fullTag(), outcome()))
+      return settle_(*falling);
+    return code;
+  }
   return RisingRoot::apply(
       *this, *this, T_, hOffset_, sOffset_, Tphase->fullTag(), RisingRoot::presetLiquid(*phase_),
-      code, [this] { return Flash::solveFlash(false, false); }, risingRootScan_);
+      outcome(), [this] { return Flash::solveFlash(false, false); }, risingRootScan_);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

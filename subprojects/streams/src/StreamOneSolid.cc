@@ -89,11 +89,16 @@ void StreamOneSolid::go(Calculatable::SolutionMode mode, int level) {
 int StreamOneSolid::solveFlash(bool simultaneous, bool skip) try {
   const int code = Flash::solveFlash(simultaneous, skip);
   if (simultaneous || skip) return code;
-  if (flashMode_ == Orvan::Utility::FlashMode::PT)
-    return RisingRoot::refuseFallingPt(*this, *Xgeneric_, Xphase_->fullTag(), code);
+  if (flashMode_ == Orvan::Utility::FlashMode::PT) {
+    // A PT end the falling liquid refuses is settled on that refusal.
+    if (const auto falling =
+            RisingRoot::refuseFallingPt(*this, *Xgeneric_, Xphase_->fullTag(), outcome()))
+      return settle_(*falling);
+    return code;
+  }
   return RisingRoot::apply(
       *this, *this, T_, hOffset_, sOffset_, Xphase_->fullTag(),
-      RisingRoot::presetLiquid(*Xgeneric_), code,
+      RisingRoot::presetLiquid(*Xgeneric_), outcome(),
       [this] { return Flash::solveFlash(false, false); }, risingRootScan_);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -98,8 +98,7 @@ void Stream::go(Calculatable::SolutionMode mode, int,
 
 void Stream::refuseUnsolved_(const std::string& why) {
   setError(why);
-  refuse_(why);
-  settle_(FlashOutcome::refusedCode);
+  settle_(FlashOutcome::refused(why));
   // No state of this calculation to measure: its residual is none, whatever the solver
   // still holds from an earlier one.
   outcome_.largestResidual = std::numeric_limits<double>::infinity();
@@ -186,8 +185,8 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut,
   // was found) is the verdict also where the solver failed first.
   auto refused = [&](const std::string& why, bool explains = false) {
     if (!failed || explains) {
-      refuse_(why);
-      code = settle_(explains ? FlashOutcome::refusedCode : code);
+      code = settle_(FlashOutcome::refused(why, FlashOutcome::Kind::refused, {},
+                                           explains ? FlashOutcome::refusedCode : code));
     }
     fail(why);
   };
@@ -213,8 +212,7 @@ void Stream::flash_(bool standalone, Calculatable::SolutionMode mode, bool cut,
   // A failure is never a success: one the flash's own verdict did not see (a doubtful end
   // within the solver's tolerance) is refused in the stream's words.
   if (failed && verdict.succeeded()) {
-    refuse_(failure);
-    settle_(code);
+    settle_(FlashOutcome::refused(failure, FlashOutcome::Kind::refused, {}, code));
   }
   // The solver takes a residual its own evaluation cannot resolve as met: such a state is
   // the best the equations hold, and the stream says it is no closer than that.

@@ -83,12 +83,13 @@ protected:
   // The verdict of a flash that returned code, read from its state as it stands: the
   // refusal a step recorded, else the solver's end judged by its residuals.
   FlashOutcome judged_(int code);
-  // The last step of every flash solved alone: outcome_ from judged_, and the code that
-  // agrees with it (a refusal's code where the solver's was 0 or "another start may do").
-  int settle_(int code);
-  // Records the verdict of a step that finds the end no state: why, of which kind, and the
-  // states that meet the specification where there are several. Returns the refusal's code,
-  // the step's own.
+  // The last step of every flash solved alone: the verdict (a step's, or judged_ of the
+  // solver's code) recorded and made the outcome, with the code that agrees with it (a
+  // refusal's code where the verdict's was 0 or "another start may do"). Returns that code.
+  int settle_(const FlashOutcome& verdict);
+  // The solver's end as it stands settled: settle_(judged_(code)).
+  int settle_(int code) { return settle_(judged_(code)); }
+  // Records a step's refusal of the end (FlashOutcome::refused) and returns its code.
   int refuse_(std::string why, FlashOutcome::Kind kind = FlashOutcome::Kind::refused,
               std::vector<double> states = {});
   // Records a step's verdict: a refusal is the one the end carries from then on. Returns it.

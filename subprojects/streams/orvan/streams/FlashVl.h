@@ -78,7 +78,6 @@ protected:
 
   Value zk_;
   Value kz_;
-  Value den_;
   double alfamin_ = 0.0;
   double alfamax_ = 1.0;
   std::vector<Value> kVL_;

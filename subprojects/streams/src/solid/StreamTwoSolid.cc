@@ -328,7 +328,7 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
       }
       twofluid::SplitJudge<StreamTwoSolid, F> judge(*this, fluidComposition_(),
                                                     [this]() { return substituteDensity_(); });
-      return this->judged_(judge.refuseThirdPhase(judge.judge(code)));
+      return judge.judge(this->judged_(code));
     }
     return std::nullopt;
   };

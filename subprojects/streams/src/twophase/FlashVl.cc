@@ -97,7 +97,6 @@ bool FlashVl::drive_ = true;
 FlashVl::FlashVl()
     : zk_(Zero),
       kz_(Zero),
-      den_(Zero),
       kVL_(at(NCOMPONENTS), One),
       lfraction_(0.5),
       sumy_(Zero),
@@ -185,13 +184,10 @@ void FlashVl::computealfaminmax(const Vector& z) try {
                   "Tphase->x[" << i << "] = " << printed(zc) << " kVL_[" << i
                                << "] = " << printed(K) << " alfamax &> " << printed((zc - 1.0) / d)
                                << " alfamin &< " << printed((K * zc - 1.0) / d));
-    if (K.toDouble() < 1.0) {
-      const double candidate = ((zc - 1.0) / d).toDouble();
-      if (candidate < alfamax_) alfamax_ = candidate;
-    } else {
-      const double candidate = ((K * zc - 1.0) / d).toDouble();
-      if (candidate > alfamin_) alfamin_ = candidate;
-    }
+    if (K.toDouble() < 1.0)
+      alfamax_ = std::min(alfamax_, ((zc - 1.0) / d).toDouble());
+    else
+      alfamin_ = std::max(alfamin_, ((K * zc - 1.0) / d).toDouble());
   }
   if (std::isnan(alfamin_)) alfamin_ = 0.0;
   if (std::isnan(alfamax_)) alfamax_ = 1.0;
@@ -331,27 +327,21 @@ void FlashVl::calculateSplit(const Vector& z) {
     if (K.toDouble() > 0.0) {
       // Far from the pole 1/(1 - K) the absolute value keeps x_i positive when alfa_
       // overshoots its window; near it the plain form keeps the Newton step smooth.
-      if (alfa.toDouble() > 0.5 || K.toDouble() < 1.0)
-        den_ = fabs(alfa * K + (1.0 - alfa));
-      else
-        den_ = 1.0 + alfa * (K - 1.0);
-      ORVAN_LOG_ADJ(4, -1, "den_ = " << printed(den_));
-      x_[k] = zi / den_;
+      const Value den = alfa.toDouble() > 0.5 || K.toDouble() < 1.0 ? fabs(alfa * K + (1.0 - alfa))
+                                                                    : 1.0 + alfa * (K - 1.0);
+      ORVAN_LOG_ADJ(4, -1, "den = " << printed(den));
+      x_[k] = zi / den;
       y_[k] = K * x_[k];
-      if (outside) slope_ -= x_[k] * (K - 1.0) * (K - 1.0) / den_;
-      if (!pa) {
-        kz_ += K * zi;
-        zk_ += zi / K;
-      }
+      if (outside) slope_ -= x_[k] * (K - 1.0) * (K - 1.0) / den;
     } else {
       y_[k] = Zero;
       const Value den = (1.0 - alfa) + epsilon;
       x_[k] = zi / den;
       if (outside) slope_ -= x_[k] / den;
-      if (!pa) {
-        kz_ += K * zi;
-        zk_ += zi / (K + epsilon);
-      }
+    }
+    if (!pa) {
+      kz_ += K * zi;
+      zk_ += K.toDouble() > 0.0 ? zi / K : zi / (K + epsilon);
     }
     sumx_ += x_[k];
     sumy_ += y_[k];
@@ -554,7 +544,7 @@ int FlashVlT::solveFlash(bool simultaneous, bool skip) {
   if (!ended_(code) || alfa_.toDouble() == specified) return code;
   const Value ended = alfa_;
   alfa_ = Value(specified);
-  if (residualsMissTolerance_().empty()) return settle_(code);
+  if (residualsMissTolerance_().empty()) return settle_(judged_(code));
   alfa_ = ended;
   residualsMissTolerance_();
   return code;
@@ -610,7 +600,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
     if (components[i]->isSolid()) return code;
   const twofluid::FlashState failed(*this);
   const double failedT = failed.T().toDouble();
-  const std::optional<FlashOutcome> failedRefusal = refusal_;
+  const FlashOutcome failedVerdict = judged_(code);
   if (substitute_()) {
     const int again = FlashVlT::solveFlash(false, false);
     ORVAN_LOG_ADJ(4, -1, "restarted from substitution, the Newton solve returned " << again);
@@ -656,9 +646,10 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
       }
     }
   }
-  // The first solve's end stands, and the models hold it again.
+  // The first solve's end and verdict stand, and the models hold it again.
   failed.restore(*this);
-  refusal_ = failedRefusal;
+  withdrawRefusal_();
+  settle_(failedVerdict);
   return code;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -158,30 +158,32 @@ double lnphiAtRoot(Phase::EosInterface& eos, double P, double T, const Vector& X
   return eos.lnphiAt(P, T, X, beta, lnphi);
 }
 
+// The root of x (X as the models take it) that rootNear follows from beta0, into out; false
+// where there is none or its Gibbs energy is not finite.
+bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
+                  const Vector& X, double beta0, Root& out) {
+  const double beta = rootNear(eos, P, T, X, beta0);
+  if (!std::isfinite(beta)) return false;
+  std::vector<double> lnphi(x.size());
+  try {
+    const double rho = lnphiAtRoot(eos, P, T, X, beta, lnphi);
+    const double g = gibbs(x, lnphi);
+    if (!std::isfinite(g)) return false;
+    out = Root{beta, rho, g, lnphi};
+    return true;
+  } catch (Error&) {
+    return false;
+  }
+}
+
 // The lowest-Gibbs root of x, as lowestRoot finds it, or where at holds a root from the
-// composition before, the root that follows it (see rootNear), checked by a full search
-// only where check asks.
+// composition before, the root that follows it, checked by a full search only where check
+// asks.
 bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                  Root& at, bool check) {
   if (!check && at.beta > 0.0) {
     const std::vector<Value> xv = asValues(x);
-    const Vector X(xv);
-    const double beta = rootNear(eos, P, T, X, at.beta);
-    if (std::isfinite(beta)) {
-      std::vector<double> lnphi(x.size());
-      try {
-        const double rho = lnphiAtRoot(eos, P, T, X, beta, lnphi);
-        const double g = gibbs(x, lnphi);
-        if (std::isfinite(g)) {
-          at.beta = beta;
-          at.rho = rho;
-          at.g = g;
-          at.lnphi = lnphi;
-          return true;
-        }
-      } catch (Error&) {
-      }
-    }
+    if (followedRoot(eos, P, T, x, Vector(xv), at.beta, at)) return true;
   }
   return lowestRoot(eos, P, T, x, at);
 }
@@ -218,6 +220,7 @@ struct Trial {
   Root root;
   bool trivial = true;
   double sumW = 0.0;
+  bool lighter = false;  // started from a root lighter than the phase's own
 };
 
 // Successive substitution on the stationarity of the tangent-plane distance from w.
@@ -270,6 +273,7 @@ std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
     // (nitrogen's gas beside its liquid with 1e-6 of isopentane, 2e-6 apart).
     if (t.root.beta > 0.0 && std::fabs(t.root.beta - lowest.beta) > 1e-3 * lowest.beta)
       t.trivial = false;
+    t.lighter = r.beta < lowest.beta;
     out.push_back(std::move(t));
   }
   return out;
@@ -290,16 +294,9 @@ bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<do
   } catch (Error&) {
   }
   std::vector<Root> roots;
-  std::vector<double> lnphi(pure.size());
   for (double start : {light, 0.9 * eos.densestBeta()}) {
-    const double beta = rootNear(eos, P, T, X, start);
-    if (!std::isfinite(beta)) continue;
-    try {
-      const double rho = lnphiAtRoot(eos, P, T, X, beta, lnphi);
-      const double g = gibbs(pure, lnphi);
-      if (std::isfinite(g)) roots.push_back(Root{beta, rho, g, lnphi});
-    } catch (Error&) {
-    }
+    Root r;
+    if (followedRoot(eos, P, T, pure, X, start, r)) roots.push_back(std::move(r));
   }
   if (roots.empty()) return lowestRoot(eos, P, T, pure, out);
   return lowestOf(roots, out);
@@ -483,14 +480,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   if (unstable(vapourTrial)) starts.emplace_back(&vapourTrial, true);
   if (unstable(liquidTrial)) starts.emplace_back(&liquidTrial, false);
   const std::vector<Trial> rootTrials = otherRootTrials(eos, P, T, z, d, feedRoots, feed);
-  {
-    std::size_t k = 0;
-    for (const Root& r : feedRoots) {
-      if (r.beta == feed.beta) continue;
-      if (unstable(rootTrials[k])) starts.emplace_back(&rootTrials[k], r.beta < feed.beta);
-      ++k;
-    }
-  }
+  for (const Trial& t : rootTrials)
+    if (unstable(t)) starts.emplace_back(&t, t.lighter);
   // Where no other trial lowers the plane, the pure minor components' own phases are tried
   // (a split found from another trial is checked for them as a third phase).
   const std::vector<Trial> componentTrials =
@@ -554,16 +545,16 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       gBest = gSplit;
       // The lighter phase is the vapour.
       const bool swap = rv.rho > rl.rho;
-      best = Split{};
-      best.K.assign(n, 1.0);
-      best.twoPhase = true;
-      best.alfa = swap ? 1.0 - alfa : alfa;
-      best.y = swap ? x : y;
-      best.x = swap ? y : x;
-      best.betaV = swap ? rl.beta : rv.beta;
-      best.betaL = swap ? rv.beta : rl.beta;
-      for (std::size_t i = 0; i < n; ++i) best.K[i] = swap ? 1.0 / K[i] : K[i];
-      best.residual = change;
+      best = Split{.twoPhase = true,
+                   .alfa = swap ? 1.0 - alfa : alfa,
+                   .K = K,
+                   .x = swap ? y : x,
+                   .y = swap ? x : y,
+                   .betaV = swap ? rl.beta : rv.beta,
+                   .betaL = swap ? rv.beta : rl.beta,
+                   .residual = change};
+      if (swap)
+        for (double& k : best.K) k = 1.0 / k;
     }
     near.push_back(x);
     near.push_back(y);
@@ -622,11 +613,9 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       vapour = false;
   }
   out.alfa = vapour ? 1.0 : 0.0;
-  if (!nominal) {
-    (vapour ? out.betaV : out.betaL) = feed.beta;
-    (vapour ? out.y : out.x) = z;
-    return true;
-  }
+  (vapour ? out.betaV : out.betaL) = feed.beta;
+  (vapour ? out.y : out.x) = z;
+  if (!nominal) return true;
   const Trial& start = vapour ? liquidTrial : vapourTrial;
   std::vector<double> W = start.sumW > 0.0 ? start.W : z;
   const Orvan::Utility::PhaseType kind =
@@ -659,10 +648,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   const std::vector<double> w = normalised(W);
   for (std::size_t i = 0; i < n; ++i)
     if (z[i] > 0.0 && W[i] > 0.0) out.K[i] = vapour ? z[i] / W[i] : W[i] / z[i];
-  (vapour ? out.betaV : out.betaL) = feed.beta;
   (vapour ? out.betaL : out.betaV) = nominalBeta;
-  out.y = vapour ? z : w;
-  out.x = vapour ? w : z;
+  (vapour ? out.x : out.y) = w;
   refreshK(eos, P, T, out);
   return true;
 }

@@ -40,11 +40,8 @@ namespace twofluid {
 
 // Why a fluid holding three phases is no state of the stream.
 inline std::string threePhases(double P, double T, const std::string& why) {
-  std::ostringstream text;
-  text.precision(8);
-  text << "flash: the fluid at " << P << " Pa and " << T
-       << " K holds three phases, of which the stream holds two: " << why;
-  return text.str();
+  return said(8, "flash: the fluid at ", P, " Pa and ", T,
+              " K holds three phases, of which the stream holds two: ", why);
 }
 
 // Why a split whose lighter phase is denser than the vapour phase can hold is no state.
@@ -64,6 +61,8 @@ inline std::string denseLighterPhase(double P, double T, const Split& s) {
 // the absent phase's rule and the residuals.
 template <class S, class F>
 class SplitJudge {
+  using FlashMode = Orvan::Utility::FlashMode;
+
 public:
   // z: the fluid's feed, normalised (solids aside). densityRefusal, where the stream has
   // one: why a fluid phase present sits on no root of its own equation, empty where each
@@ -75,37 +74,37 @@ public:
         eosV_(dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model())),
         eosL_(dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model())) {}
 
-  // The verdict on the Newton flash's code: the code where its end stands or a polish of
-  // the split found ends converged, a refusal (with why in the flash's clip error) where
-  // the end is refuted and nothing is found, the flash's own code where it failed.
-  int judge(int code) {
-    if (eosV_ == nullptr || eosL_ == nullptr || z_.empty()) return code;
-    const Orvan::Utility::FlashMode fm = s_.flashMode_;
-    if (fm == Orvan::Utility::FlashMode::PA || fm == Orvan::Utility::FlashMode::SA)
-      return judgeFraction_(code);
-    return judgeState_(code);
+  // The verdict on the Newton flash's end, sofar as read from it: sofar where the end
+  // stands, a polish's where the split found ends converged, a refusal where the end is
+  // refuted and nothing is found or the fluid holds a third phase, sofar where the Newton
+  // flash failed.
+  FlashOutcome judge(const FlashOutcome& sofar) {
+    const FlashMode fm = s_.flashMode_;
+    if (eosV_ == nullptr || eosL_ == nullptr || z_.empty()) return refuseThirdPhase_(sofar);
+    return refuseThirdPhase_(fm == FlashMode::PA || fm == FlashMode::SA ? judgeFraction_(sofar)
+                                                                        : judgeState_(sofar));
   }
 
+private:
   // Two phases in equilibrium, each of which may still split: the feed then holds three
   // phases (a CH4/CO2 gas with water at 200 K and 20 bar: a CH4-rich gas, a CO2-rich liquid
   // and water), which two fluid phases cannot hold. Any two of them meet the flash's
   // equations at a Gibbs energy above the feed's equilibrium, and which pair a solve ends on
   // hangs on its start, so that round trips end elsewhere: no state. Mixtures of three or
-  // more components only (two components hold three phases on a line alone). Returns the
-  // code, or a refusal with why.
-  int refuseThirdPhase(int code) {
-    if (eosV_ == nullptr || z_.empty() || !s_.ended_(code)) return code;
+  // more components only (two components hold three phases on a line alone). Returns sofar,
+  // or a refusal with why.
+  FlashOutcome refuseThirdPhase_(const FlashOutcome& sofar) {
+    if (eosV_ == nullptr || z_.empty() || !ended_(sofar)) return sofar;
     const double a = s_.alfa_.toDouble();
-    if (!(a > 0.0 && a < 1.0)) return code;
-    if (std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; }) < 3) return code;
-    std::vector<double> x, y;
-    compositions_(x, y);
+    if (!(a > 0.0 && a < 1.0)) return sofar;
+    if (present_() < 3) return sofar;
+    const auto [x, y] = compositions_();
     std::string why;
     const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
     const bool three = thirdPhase(*eosV_, P, T, x, y, why);
     // The test worked on the vapour's model: the models hold the state again.
     s_.residualsMissTolerance_();
-    if (!three) return code;
+    if (!three) return sofar;
     // A pair of phases that meets the flash's equations need not be the feed's split. Where
     // the split of least Gibbs energy at (P, T) is another whose phases this test finds
     // stable but whose lighter phase is denser than the vapour phase can hold, that is the
@@ -120,18 +119,27 @@ public:
                        !vapourHolds(*eosV_, T, split.y, split.betaV) &&
                        !thirdPhase(*eosV_, P, T, split.x, split.y, again);
     s_.residualsMissTolerance_();
-    s_.refuse_(dense ? denseLighterPhase(P, T, split) : threePhases(P, T, why));
-    return FlashOutcome::refusedCode;
+    return refused_(dense ? denseLighterPhase(P, T, split) : threePhases(P, T, why));
   }
 
-private:
-  using FlashMode = Orvan::Utility::FlashMode;
+  // Whether the verdict is a Newton solve's end that converged on a state as it stands.
+  bool ended_(const FlashOutcome& v) const { return v.succeeded() && s_.ended_(v.code); }
+  // The refusal of the end: why, with the code the flash returns.
+  static FlashOutcome refused_(std::string why, int code = FlashOutcome::refusedCode) {
+    return FlashOutcome::refused(std::move(why), FlashOutcome::Kind::refused, {}, code);
+  }
+  // The verdict of a Newton polish of the state installed.
+  FlashOutcome polish_() { return s_.judged_(s_.F::solveFlash(false, false)); }
 
   FlashState keep_() const { return FlashState(static_cast<const F&>(s_)); }
   // The kept state, which the models then hold again.
   void putBack_(const FlashState& kept) { kept.restore(static_cast<F&>(s_)); }
 
   std::size_t n_() const { return idx(NCOMPONENTS); }
+  // The components the feed holds.
+  long present_() const {
+    return std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; });
+  }
 
   void install_(double P, double T, const Split& split) {
     s_.P_ = Value(P, "Pa");
@@ -151,8 +159,7 @@ private:
   // some 5,000 times its composition's change: at the split's own densities its pressure
   // row misses the tolerance by 20 times (PC-SAFT methane with heavier traces at 120 K).
   void rootAtRows_() {
-    std::vector<double> x, y;
-    compositions_(x, y);
+    const auto [x, y] = compositions_();
     const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
     const double bV = rootAt(*eosV_, P, T, y, eosV_->beta_.toDouble());
     const double bL = rootAt(*eosL_, P, T, x, eosL_->beta_.toDouble());
@@ -175,9 +182,8 @@ private:
       absent.beta_ = Value(held.beta.toDouble());
       return;
     }
-    std::vector<double> x, y;
-    compositions_(x, y);
-    std::vector<double>& w = a <= 0.0 ? y : x;
+    const auto [x, y] = compositions_();
+    const std::vector<double>& w = a <= 0.0 ? y : x;
     const double sum = std::accumulate(w.begin(), w.end(), 0.0);
     if (!(sum > 0.0)) return;
     std::vector<Value> wv(w.size());
@@ -190,13 +196,17 @@ private:
     if (std::isfinite(root)) absent.beta_ = Value(root);
   }
 
-  void compositions_(std::vector<double>& x, std::vector<double>& y) const {
-    x.assign(n_(), 0.0);
-    y.assign(n_(), 0.0);
+  // The phases' compositions as the flash holds them: the liquid's x, the vapour's y.
+  struct Compositions {
+    std::vector<double> x, y;
+  };
+  Compositions compositions_() const {
+    Compositions c{std::vector<double>(n_()), std::vector<double>(n_())};
     for (std::size_t i = 0; i < n_(); ++i) {
-      x[i] = s_.x_[i].toDouble();
-      y[i] = s_.y_[i].toDouble();
+      c.x[i] = s_.x_[i].toDouble();
+      c.y[i] = s_.y_[i].toDouble();
     }
+    return c;
   }
 
   // The phase split of the feed at (P, T); false where it cannot be formed (the equation has
@@ -238,19 +248,18 @@ private:
       return false;
     if (densityRefusal_ && !densityRefusal_().empty()) return false;
     const FlashMode fm = s_.flashMode_;
-    std::vector<double> x, y;
     // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
     // energy, decide it without the feed's own split (not with the density specified: a
     // PC-SAFT RT of CO2/CH4 would end 10 % off its pressure). A pair below the feed need not
     // be its split: nitrogen with 1e-6 of isopentane just below nitrogen's vapour pressure
     // meets the equations beside a trace of an isopentane-rich liquid whose gas condenses a
     // nitrogen-rich liquid of several percent. Each phase of a pair of two components is
-    // tested for stability here; with three or more, refuseThirdPhase tests them.
+    // tested for stability here; with three or more, refuseThirdPhase_ tests them.
     if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
-      compositions_(x, y);
+      const auto [x, y] = compositions_();
       const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
       std::string why;
-      const bool binary = std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; }) < 3;
+      const bool binary = present_() < 3;
       const bool holds = splitHolds(*eosV_, P, T, z_, x, y, a, eosV_->beta_.toDouble(),
                                     eosL_->beta_.toDouble(), 1e-7) &&
                          !(binary && thirdPhase(*eosV_, P, T, x, y, why));
@@ -278,8 +287,7 @@ private:
   // two-phase split (endIsSplit), else the one phase on the split's root.
   bool onSplit_(const Split& split, double a) const {
     if (split.twoPhase) {
-      std::vector<double> x, y;
-      compositions_(x, y);
+      const auto [x, y] = compositions_();
       return endIsSplit(split, a, eosV_->beta_.toDouble(), eosL_->beta_.toDouble(), x, y);
     }
     const double beta = (a > 0.5 ? eosV_ : eosL_)->beta_.toDouble();
@@ -295,8 +303,8 @@ private:
   // the Newton solve left it. The residuals evaluated once more at the state returned make
   // every model hold it (PC-SAFT's density is the one of its last pressure) when the stream
   // writes its properties.
-  bool stands_(int c) {
-    if (!s_.ended_(c)) return false;
+  bool stands_(const FlashOutcome& v) {
+    if (!ended_(v)) return false;
     const Value ended = s_.alfa_;
     const double a = ended.toDouble();
     if (a != 0.0 && a != 1.0 && std::fabs(a - std::round(a)) <= 1e-6) {
@@ -307,20 +315,17 @@ private:
     return agrees_() && s_.residualsMissTolerance_().empty();
   }
 
-  int judgeState_(int code) {
-    if (stands_(code)) return code;
-    const bool converged = s_.ended_(code);
+  FlashOutcome judgeState_(const FlashOutcome& sofar) {
+    if (stands_(sofar)) return sofar;
+    const bool converged = ended_(sofar);
     // The Newton flash's end, which keeps its own verdict where it failed.
     const FlashState start = keep_();
-    const std::optional<FlashOutcome> startRefusal = s_.refusal_;
     auto refuted = [&](const char* why) {
       putBack_(start);
-      s_.refusal_ = startRefusal;
-      if (!converged) return code;
-      s_.refuse_(std::string("flash: the end is not the phase split of the fluid at its "
-                             "state, and ") +
-                 why);
-      return FlashOutcome::refusedCode;
+      if (!converged) return sofar;
+      return refused_(
+          std::string("flash: the end is not the phase split of the fluid at its state, and ") +
+          why);
     };
 
     // The split at (P, T), installed, and the residual of the specification there.
@@ -361,10 +366,11 @@ private:
     const Split found = last;
     // One phase whose absent phase has no root of its kind: the rows hold its density at
     // the end of its branch and the fraction on its bound, as at every evaluation.
-    const int polished = s_.F::solveFlash(false, false);
+    const FlashOutcome polished = polish_();
     ORVAN_LOG_IF(s_.logs(4), 4,
                  "restarted from the split at " << Pfound << " Pa and " << Tfound
-                                                << " K, the Newton solve returned " << polished);
+                                                << " K, the Newton solve returned "
+                                                << polished.code);
     if (stands_(polished)) return polished;
     // The Newton polish left the split (past the critical temperature a dense fluid the split
     // names vapour lies beyond the densities the vapour's unknown reaches: methane at 192 K
@@ -402,31 +408,33 @@ private:
       }
     }
     const std::string missed = s_.residualsMissTolerance_();
-    if (missed.empty() && (!densityRefusal_ || densityRefusal_().empty())) return 0;
+    if (missed.empty() && (!densityRefusal_ || densityRefusal_().empty())) return s_.judged_(0);
     // No state: the code says so even where the polish's own end returned 0.
-    s_.refuse_(missed.empty() ? densityRefusal_()
-                              : "flash: the phase split at its state is no solution of "
-                                "the stream's equations, " +
-                                    missed);
+    std::string why = missed.empty() ? densityRefusal_()
+                                     : "flash: the phase split at its state is no solution of "
+                                       "the stream's equations, " +
+                                           missed;
     // A split the stream cannot hold: its lighter phase is dense, unless that phase or the
     // liquid splits again (then the fluid holds three phases).
     if (found.twoPhase && !vapourHolds(*eosV_, Tfound, found.y, found.betaV)) {
       std::string again;
-      s_.refuse_(thirdPhase(*eosV_, Pfound, Tfound, found.x, found.y, again)
-                     ? threePhases(Pfound, Tfound, again)
-                     : denseLighterPhase(Pfound, Tfound, found));
+      why = thirdPhase(*eosV_, Pfound, Tfound, found.x, found.y, again)
+                ? threePhases(Pfound, Tfound, again)
+                : denseLighterPhase(Pfound, Tfound, found);
       s_.residualsMissTolerance_();
     }
-    return code != 0 ? code : polished != 0 ? polished : FlashOutcome::refusedCode;
+    const int code = sofar.code != 0      ? sofar.code
+                     : polished.code != 0 ? polished.code
+                                          : FlashOutcome::refusedCode;
+    return refused_(std::move(why), code);
   }
 
   // Why the state the flash holds is not the feed's split at the specified vapour fraction,
   // empty where it is.
   std::string fractionRefused_() {
     const std::size_t n = n_();
-    const double a = s_.alfa_.toDouble();
-    std::vector<double> x, y;
-    compositions_(x, y);
+    const double a = s_.alfa_.toDouble(), P = s_.P_.toDouble(), T = s_.T_.toDouble();
+    const auto [x, y] = compositions_();
     const double sumx = std::accumulate(x.begin(), x.end(), 0.0);
     const double sumy = std::accumulate(y.begin(), y.end(), 0.0);
     double apart = 0.0;
@@ -441,14 +449,14 @@ private:
     double rhoV = NAN, rhoL = NAN;
     std::vector<double> lnphi(n);
     try {
-      rhoV = eosV_->lnphiAt(s_.P_.toDouble(), s_.T_.toDouble(), Vector(yv), eosV_->beta_.toDouble(),
-                            lnphi, Orvan::Utility::PhaseType::vapor);
-      rhoL = eosL_->lnphiAt(s_.P_.toDouble(), s_.T_.toDouble(), Vector(xv), eosL_->beta_.toDouble(),
-                            lnphi, Orvan::Utility::PhaseType::liquid);
+      rhoV = eosV_->lnphiAt(P, T, Vector(yv), eosV_->beta_.toDouble(), lnphi,
+                            Orvan::Utility::PhaseType::vapor);
+      rhoL = eosL_->lnphiAt(P, T, Vector(xv), eosL_->beta_.toDouble(), lnphi,
+                            Orvan::Utility::PhaseType::liquid);
     } catch (Error&) {
     }
     Split split;
-    const bool formed = split_(s_.P_.toDouble(), s_.T_.toDouble(), split, false);
+    const bool formed = split_(P, T, split, false);
     // The judge's evaluations worked on the models: they hold the state again.
     s_.residualsMissTolerance_();
     bool holds = formed && apart > 1e-5 && !(rhoV > rhoL);
@@ -480,27 +488,18 @@ private:
       holds = incipient.empty();
     }
     if (holds) return {};
-    std::ostringstream text;
-    text.precision(10);
-    text << "flash: the feed at the state found does not split at the vapour fraction "
-            "specified: ";
-    if (!(apart > 1e-5))
-      text << "both phases are the feed on one root";
-    else if (rhoV > rhoL)
-      text << "its vapour is denser than its liquid";
-    else if (!incipient.empty())
-      text << "the " << (a <= 0.0 ? "vapour" : "liquid") << " about to form at " << s_.P_.toDouble()
-           << " Pa and " << s_.T_.toDouble() << " K " << incipient;
-    else if (!formed)
-      text << "its phase split at " << s_.P_.toDouble() << " Pa and " << s_.T_.toDouble()
-           << " K cannot be formed";
-    else if (split.twoPhase)
-      text << "its phase split at " << s_.P_.toDouble() << " Pa and " << s_.T_.toDouble()
-           << " K has the vapour fraction " << split.alfa;
-    else
-      text << "it is one phase at " << s_.P_.toDouble() << " Pa and " << s_.T_.toDouble()
-           << " K, on another root";
-    return text.str();
+    const std::string at = said(10, " at ", P, " Pa and ", T, " K");
+    const std::string why =
+        !(apart > 1e-5)      ? std::string("both phases are the feed on one root")
+        : rhoV > rhoL        ? std::string("its vapour is denser than its liquid")
+        : !incipient.empty() ? "the " + std::string(a <= 0.0 ? "vapour" : "liquid") +
+                                   " about to form" + at + " " + incipient
+        : !formed ? "its phase split" + at + " cannot be formed"
+        : split.twoPhase
+            ? "its phase split" + at + said(10, " has the vapour fraction ", split.alfa)
+            : "it is one phase" + at + ", on another root";
+    return "flash: the feed at the state found does not split at the vapour fraction specified: " +
+           why;
   }
 
   // The temperature at which the feed's split at P has the vapour fraction a (at a bound,
@@ -582,11 +581,8 @@ private:
     // (a factor of 1.4): a failed evaluation runs the whole bracket in T.
     for (int k = 0; k < 12 && !g(from, g0); ++k) from /= 1.03;
     const bool probed = std::isfinite(g0) && g(from / 1.001, g1);
-    if (probed) {
-      P = rootWithin(g, 1e-6, from, ::Pmin.toDouble(), ::Pmax.toDouble(), g0 >= g1, 1e-10, 1e-10);
-      return std::isfinite(P) ? Tat : NAN;
-    }
-    for (const bool increasing : {true, false}) {
+    for (int way = 0; way < (probed ? 1 : 2); ++way) {
+      const bool increasing = probed ? g0 >= g1 : way == 0;
       P = rootWithin(g, 1e-6, from, ::Pmin.toDouble(), ::Pmax.toDouble(), increasing, 1e-10, 1e-10);
       if (std::isfinite(P)) return Tat;
     }
@@ -601,7 +597,7 @@ private:
   // 0.778). A state whose split at its own P and T has another fraction is no state. At a
   // bound the feed is one phase (or splits there within the tolerance) whatever the
   // one-phase fluid is named, on the root of the phase that holds it.
-  int judgeFraction_(int code) {
+  FlashOutcome judgeFraction_(const FlashOutcome& sofar) {
     // The end's fraction, on the bound the set point names where it lies a rounding off it
     // (a failed Newton solve's 1e-17 where 0 is set is no bound). The set point itself is the
     // whole stream's beside a solid, the end's the fluid's.
@@ -609,9 +605,9 @@ private:
     const double set = s_.Vphase->fraction.toDouble();
     if ((set == 0.0 || set == 1.0) && std::fabs(a - set) <= 1e-9) a = set;
     std::string refused;
-    if (s_.ended_(code)) {
+    if (ended_(sofar)) {
       refused = fractionRefused_();
-      if (refused.empty()) return code;
+      if (refused.empty()) return sofar;
     }
     // Where the Newton solve failed or ended elsewhere, PA seeks the temperature at which the
     // feed's split at Pset has the fraction, SA the pressure whose such temperature gives the
@@ -636,20 +632,20 @@ private:
     if (std::isfinite(found)) {
       install_(Pfound, found, last);
       s_.alfa_ = Value(a);
-      const int polished = s_.F::solveFlash(false, false);
+      const FlashOutcome polished = polish_();
       ORVAN_LOG_IF(s_.logs(4), 4,
                    "restarted from the split at " << Pfound << " Pa and " << found
-                                                  << " K, the Newton solve returned " << polished);
-      if (s_.ended_(polished)) {
+                                                  << " K, the Newton solve returned "
+                                                  << polished.code);
+      if (ended_(polished)) {
         const std::string again = fractionRefused_();
         if (again.empty()) return polished;
         if (refused.empty()) refused = again;
       }
     }
     putBack_(start);
-    if (refused.empty()) return code;
-    s_.refuse_(refused);
-    return FlashOutcome::refusedCode;
+    if (refused.empty()) return s_.judged_(sofar.code);
+    return refused_(std::move(refused));
   }
 
   S& s_;

@@ -179,7 +179,7 @@ twofluid::Verdict StreamTwo<F>::judgeEnd_(const FlashOutcome& sofar) try {
     const std::vector<double> z = scannedFeed_();
     if (z.empty()) return std::nullopt;
     twofluid::SplitJudge<StreamTwo, F> judge(*this, z);
-    return this->judged_(judge.refuseThirdPhase(judge.judge(sofar.code)));
+    return judge.judge(this->judged_(sofar.code));
   } else {
     return std::nullopt;
   }

@@ -894,11 +894,9 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
   if (!simultaneous && !skip && fm == FlashMode::SA) {
     const EntropyStates found = entropyStates_();
     if (const std::string why = entropyMissed_(found); !why.empty()) {
-      if (found.T.empty())
-        refuse_(why);
-      else
-        refuse_(why, FlashOutcome::Kind::metSeveralTimes, found.T);
-      return settle_(FlashOutcome::refusedCode);
+      return settle_(found.T.empty() ? FlashOutcome::refused(why)
+                                     : FlashOutcome::refused(
+                                           why, FlashOutcome::Kind::metSeveralTimes, found.T));
     }
     Psa = Value(found.P.front(), "Pa");
     Tsa = Value(found.T.front(), "K");
@@ -916,8 +914,7 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
            << (h ? Hset_ : Sset_).toDouble() << ", lies below the subcooled liquid's at "
            << Pset_.toDouble() << " Pa down to the end of its branch, at " << lowest
            << " K: no state of the formulation's water has it";
-      refuse_(text.str());
-      return settle_(FlashOutcome::refusedCode);
+      return settle_(FlashOutcome::refused(text.str()));
     }
   }
   if (!simultaneous && !skip && !isPristine()) {
@@ -958,7 +955,7 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
     const twofluid::FlashState failed(*this);
     FlashVlT::estimate(*Psa, *Tsa);
     if (residualsMissTolerance_().empty())
-      code = settle_(0);
+      code = settle_(judged_(0));
     else
       failed.restore(*this);
   }
@@ -968,8 +965,7 @@ int StreamIapwsLiquidVapor::solveFlash(bool simultaneous, bool skip) try {
       !outcome().succeeded())
     return code;
   if (const std::string why = saturationMissed_(); !why.empty()) {
-    refuse_(why);
-    return settle_(code);
+    return settle_(FlashOutcome::refused(why, FlashOutcome::Kind::refused, {}, code));
   }
   return code;
 } catch (Error& e) {

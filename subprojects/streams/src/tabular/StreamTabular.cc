@@ -110,7 +110,8 @@ int StreamTabular<Kind>::solveFlash(bool simultaneous, bool skip) try {
   std::vector<double> table;
   for (const Quantity& k : kVL) table.push_back(k.toDouble());
   return RisingRoot::apply(
-      *this, *this, this->T_, this->hOffset_, this->sOffset_, this->Tphase->fullTag(), preset, code,
+      *this, *this, this->T_, this->hOffset_, this->sOffset_, this->Tphase->fullTag(), preset,
+      this->outcome(),
       [this] { return Base::solveFlash(false, false); }, risingRootScan_, table);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

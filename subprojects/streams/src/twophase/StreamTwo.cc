@@ -214,6 +214,20 @@ int StreamTwo<F>::onlyComponent_() const {
   return only;
 }
 
+template <class F>
+twofluid::Verdict StreamTwo<F>::check(Check which) {
+  using Steps = twofluid::FluidSteps<StreamTwo, F>;
+  if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>) {
+    if (which == Check::metMoreThanOnce) return Steps::metMoreThanOnce(*this, scannedFeed_());
+  }
+  if constexpr (std::is_same_v<F, FlashVlTx>) {
+    if (which == Check::otherKind)
+      return Steps::refuseOtherKind(*this, scannedFeed_(), this->judged_(0));
+    return Steps::refuseMetBesideSplit(*this, scannedFeed_(), this->judged_(0));
+  }
+  return std::nullopt;
+}
+
 // The steps the streams with a solid share (see FluidSteps.h).
 
 template <class S, class F>

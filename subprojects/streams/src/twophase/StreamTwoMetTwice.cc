@@ -117,10 +117,9 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     s.fillkvl(s.P_, s.T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
   }
-  // The K-values at v as fillK gives them, with the stream's T_ and P_ at v but its own
-  // K-values left: where the flash takes them from the components (kvli of each, as fillkvl
-  // does), straight from them. The last few are kept: the bubble and the dew point start from
-  // the same two temperatures.
+  // The K-values at v as fillK gives them (kvli of each component, as fillkvl does), with
+  // the stream's T_ and P_ at v but its own K-values left. The last few are kept: the bubble
+  // and the dew point start from the same two temperatures.
   void fillKOnly(double v) {
     s.T_ = kelvin()(rt ? fixed : v);
     s.P_ = pascal()(rt ? v : fixed);
@@ -129,11 +128,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
         K = k.K;
         return;
       }
-    if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>) {
-      for (int i = 0; i < NCOMPONENTS; ++i) K[idx(i)] = components[i]->kvli(s.T_, s.P_).toDouble();
-    } else {
-      fillK(v);
-    }
+    for (int i = 0; i < NCOMPONENTS; ++i) K[idx(i)] = components[i]->kvli(s.T_, s.P_).toDouble();
     if (keptKs.size() == 4) keptKs.erase(keptKs.begin());
     keptKs.push_back({v, K});
   }
@@ -434,28 +429,20 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     }
     return std::isfinite(p.g);
   }
-  // The most the quantity can fall from the anchor u up to any T in [u, w] (w null: the dew
-  // point and beyond), relative to the scale.
-  double fallUp(const Step& u, const Step* w) {
+  // The most the quantity can fall from the anchor u up to any T in [u, w] (up; w null: the
+  // dew point and beyond), or rise from any T in [w, u] up to u (w null: the bubble point),
+  // relative to the scale.
+  double fall(bool up, const Step& u, const Step* w) {
     double d = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
       if (!(z[i] > 0.0)) continue;
-      const double dBeta = (w ? w->beta[i] : 1.0) - u.beta[i];
+      const double dBeta =
+          up ? (w ? w->beta[i] : 1.0) - u.beta[i] : u.beta[i] - (w ? w->beta[i] : 0.0);
       const double most =
-          -u.m[i] + (h ? 0.0 : ::R.toDouble() * ((w ? w->lnK[i] : lnKhi[i]) - u.lnK[i]));
+          -u.m[i] + (!up || h ? 0.0 : ::R.toDouble() * ((w ? w->lnK[i] : lnKhi[i]) - u.lnK[i]));
       if (!(dBeta > 0.0) || !(most > 0.0)) continue;
       if (u.m[i] > 0.0 && (w ? w->m[i] : movedHi(static_cast<int>(i))) > 0.0) continue;
       d += z[i] * dBeta * most;
-    }
-    return std::isfinite(d) ? d / scale : INFINITY;
-  }
-  // The most it can rise from any T in [w, u] up to the anchor u (w null: the bubble point).
-  double fallDown(const Step* w, const Step& u) const {
-    double d = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!(z[i] > 0.0) || !(u.m[i] < 0.0)) continue;
-      const double dBeta = u.beta[i] - (w ? w->beta[i] : 0.0);
-      if (dBeta > 0.0) d -= z[i] * dBeta * u.m[i];
     }
     return std::isfinite(d) ? d / scale : INFINITY;
   }
@@ -463,25 +450,22 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   // the bubble point and below, below it. The rate at which the bound grows along T, from the
   // last step: each next step is taken where it would reach half the margin.
   bool holds(bool up, const Step& above, const Step& below) {
-    const auto fall = [&](const Step& u, const Step* w) {
-      return up ? fallUp(u, w) : fallDown(w, u);
-    };
     const double sign = up ? 1.0 : -1.0;
     const double bound = !up ? ::Tmin.toDouble() : dewSought ? hi : ::Tmax.toDouble();
-    double rate = fall(up ? below : above, up ? &above : &below) / (above.v - below.v);
+    double rate = fall(up, up ? below : above, up ? &above : &below) / (above.v - below.v);
     for (Step u = up ? above : below;
-         (up ? u.v < bound : u.v > bound) && !(fall(u, nullptr) < sign * u.g);) {
+         (up ? u.v < bound : u.v > bound) && !(fall(up, u, nullptr) < sign * u.g);) {
       Step w;
       // The dew point itself is no step: the bound over the rest has just failed there.
       double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : bound;
       if (!(up ? next < bound : next > bound)) next = 0.5 * (u.v + bound);
       bool held = false;
       while (!held && step(next, w)) {
-        held = fall(u, &w) < sign * u.g;
+        held = fall(up, u, &w) < sign * u.g;
         next = u.v + 0.25 * (next - u.v);
       }
       if (!held || !(sign * w.g > 0.0)) return false;
-      rate = std::max(rate, fall(u, &w) / (up ? w.v - u.v : u.v - w.v));
+      rate = std::max(rate, fall(up, u, &w) / (up ? w.v - u.v : u.v - w.v));
       u = std::move(w);
     }
     return true;
@@ -761,15 +745,6 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::v
   return MetScan(s, z, rt, h, spec, fixed, activity).run();
 }
 
-template <class F>
-std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
-  twofluid::Verdict many =
-      twofluid::FluidSteps<StreamTwo, F>::metMoreThanOnce(*this, scannedFeed_());
-  if (!many) return {};
-  if (metStates != nullptr) *metStates = std::move(many->states);
-  return many->message;
-}
-
 // PC-SAFT takes each phase's H and S from the ideal model of its kind, and the phase split
 // names a lone root a liquid or a vapour by its density. Beside a mixture's dew point at
 // high pressure the fluid that the split's vapour becomes past it is dense, a lone root
@@ -939,27 +914,18 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s,
   throw;
 }
 
-template <class F>
-int StreamTwo<F>::refuseMetBesideSplit_(int code) {
-  const twofluid::Verdict twice = twofluid::FluidSteps<StreamTwo, F>::refuseMetBesideSplit(
-      *this, scannedFeed_(), this->judged_(code));
-  return twice ? this->record_(*twice).code : code;
-}
-
-template twofluid::Verdict
-twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::metMoreThanOnce(
-    StreamTwoSolid<FlashVlT>&, const std::vector<double>&);
-template twofluid::Verdict
-twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::metMoreThanOnce(
-    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&);
-template std::string StreamTwo<FlashVl>::metMoreThanOnce(std::vector<double>*);
-template std::string StreamTwo<FlashVlT>::metMoreThanOnce(std::vector<double>*);
-template std::string StreamTwo<FlashVlTx>::metMoreThanOnce(std::vector<double>*);
-template std::string StreamTwo<FlashLlTx>::metMoreThanOnce(std::vector<double>*);
-template int StreamTwo<FlashVl>::refuseMetBesideSplit_(int);
-template int StreamTwo<FlashVlT>::refuseMetBesideSplit_(int);
-template int StreamTwo<FlashVlTx>::refuseMetBesideSplit_(int);
-template int StreamTwo<FlashLlTx>::refuseMetBesideSplit_(int);
-template twofluid::Verdict
-twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseMetBesideSplit(
-    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, const FlashOutcome&);
+namespace twofluid {
+template Verdict FluidSteps<StreamVlT, FlashVlT>::metMoreThanOnce(StreamVlT&,
+                                                                  const std::vector<double>&);
+template Verdict FluidSteps<StreamVlTx, FlashVlTx>::metMoreThanOnce(StreamVlTx&,
+                                                                    const std::vector<double>&);
+template Verdict FluidSteps<StreamSolidVlT, FlashVlT>::metMoreThanOnce(StreamSolidVlT&,
+                                                                       const std::vector<double>&);
+template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::metMoreThanOnce(
+    StreamSolidVlTx&, const std::vector<double>&);
+template Verdict FluidSteps<StreamVlTx, FlashVlTx>::refuseMetBesideSplit(StreamVlTx&,
+                                                                         const std::vector<double>&,
+                                                                         const FlashOutcome&);
+template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::refuseMetBesideSplit(
+    StreamSolidVlTx&, const std::vector<double>&, const FlashOutcome&);
+}  // namespace twofluid

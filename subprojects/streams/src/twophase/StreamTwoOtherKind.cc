@@ -116,17 +116,11 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::v
   throw;
 }
 
-template <class F>
-int StreamTwo<F>::refuseOtherKind(int code) {
-  const twofluid::Verdict twice = twofluid::FluidSteps<StreamTwo, F>::refuseOtherKind(
-      *this, scannedFeed_(), this->judged_(code));
-  return twice ? this->record_(*twice).code : code;
-}
-
-template int StreamTwo<FlashVl>::refuseOtherKind(int);
-template int StreamTwo<FlashVlT>::refuseOtherKind(int);
-template int StreamTwo<FlashVlTx>::refuseOtherKind(int);
-template int StreamTwo<FlashLlTx>::refuseOtherKind(int);
-template twofluid::Verdict
-twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseOtherKind(
-    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, const FlashOutcome&);
+namespace twofluid {
+template Verdict FluidSteps<StreamVlTx, FlashVlTx>::refuseOtherKind(StreamVlTx&,
+                                                                    const std::vector<double>&,
+                                                                    const FlashOutcome&);
+template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::refuseOtherKind(StreamSolidVlTx&,
+                                                                         const std::vector<double>&,
+                                                                         const FlashOutcome&);
+}  // namespace twofluid

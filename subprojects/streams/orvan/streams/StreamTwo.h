@@ -129,14 +129,11 @@ private:
   void initializeNonPersistentsCommon();
   // The split from the phases' stored fractions (FluidStream::estimateFlash).
   void splitFromPhases_() { this->alfa_ = Vphase->fraction; }
-  // The index of the feed's only component, -1 for a mixture, a solid or no feed.
-  int onlyComponent_() const;
   // What the shared steps read of the fluid (see FluidRoad.h): the feed's composition, the
   // same where the component list holds no solid (else empty), whether a solid is fed.
   std::vector<double> feed_() const;
   std::vector<double> scannedFeed_() const;
   bool holdsFluid_() const { return true; }
-  int oneFluid_() const { return onlyComponent_(); }
   // The split judge's verdict on an end of the equation-of-state forms (FluidRoad.h); after
   // it, a converged two-phase state of three or more components whose phases split again is
   // refused: the fluid holds three phases, or, where the feed's split of least Gibbs energy

@@ -6,7 +6,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <utility>
 
 #include "../RequireModel.h"
 #include "FlashState.h"
@@ -147,7 +146,7 @@ twofluid::Verdict StreamTwo<F>::judgeEnd_(const FlashOutcome& sofar) try {
     if (this->isIdeal()) return std::nullopt;
     using Steps = twofluid::FluidSteps<StreamTwo, F>;
     if (twofluid::eosPhases(*this))
-      if (twofluid::Verdict one = Steps::judgeOneComponent(*this, onlyComponent_(), sofar))
+      if (twofluid::Verdict one = Steps::judgeOneComponent(*this, this->oneFluid_(), sofar))
         return one;
     const std::vector<double> z = scannedFeed_();
     if (z.empty()) return std::nullopt;
@@ -174,17 +173,6 @@ std::vector<double> StreamTwo<F>::scannedFeed_() const {
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (components[i]->isSolid()) return {};
   return feed_();
-}
-
-template <class F>
-int StreamTwo<F>::onlyComponent_() const {
-  int only = -1;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (!(TphaseProperties->x[idx(i)].toDouble() > 0.0)) continue;
-    if (only >= 0 || components[i]->isSolid()) return -1;
-    only = i;
-  }
-  return only;
 }
 
 template <class F>
@@ -292,7 +280,7 @@ Verdict FluidSteps<S, F>::judgeOneComponent(S& s, int only, const FlashOutcome& 
 // cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
 // the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
 // densities 36 % off their pressures). Where it did not end converged, the saturation is
-// found (`Fluidsaturation`) and the Newton solve polishes the state found. An end off the
+// found (`saturation`) and the Newton solve polishes the state found. An end off the
 // saturation's roots is no state: with both phases on one root (K = 1) the equations hold at
 // any temperature, above the critical pressure too (CO2 at 10.66 MPa would end at 318.5 K as a
 // "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
@@ -301,9 +289,6 @@ template <class S, class F>
 Verdict FluidSteps<S, F>::restartSaturation(S& s, int only, const FlashOutcome& sofar) try {
   if (only < 0 || !eosPhases(s)) return std::nullopt;
   const double P = s.Pset_.toDouble();
-  // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
-  // a converged end is the saturation only with the vapour on the lightest stable root and
-  // the liquid on the densest, two roots apart.
   if (s.ended_(sofar.code) && onSaturationRoots(s, only)) return std::nullopt;
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
@@ -341,9 +326,6 @@ Verdict FluidSteps<S, F>::restartSaturation(S& s, int only, const FlashOutcome& 
 template <class S, class F>
 Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome& sofar) try {
   if (only < 0 || !eosPhases(s)) return std::nullopt;
-  // The flash's state as it stands, and putting it back (the models then hold it again).
-  auto keep = [&]() { return FlashState(static_cast<const F&>(s)); };
-  auto putBack = [&](const FlashState& k) { k.restore(static_cast<F&>(s)); };
   const double alfa = s.alfaset_.toDouble();
   // Along the saturation curve, the entropy's residual (the second row in SA) of the split
   // at the specified fraction; each saturation starts from the last one's temperature.
@@ -363,7 +345,7 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
   const double lowest = ::Pmin.toDouble();
   Verdict result;
   if (!(s.ended_(sofar.code) && onSaturationRoots(s, only))) {
-    const FlashState failed = keep();
+    const FlashState failed(static_cast<const F&>(s));
     double found = NAN;
     for (const bool increasing : {true, false}) {
       Tlast = s.T.toDouble();
@@ -386,7 +368,7 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
                    .stands;
     }
     if (!result) {
-      putBack(failed);
+      failed.restore(static_cast<F&>(s));
       return FlashOutcome::refused(
           said(8, "SA flash: no saturation of ", components[only]->name(),
                " within a factor of ten of ", start, " Pa (its critical pressure is ", highest,
@@ -399,7 +381,7 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
   // from the state in steps of a factor 1.25, and each sign change of the residual away from
   // the state is another state that meets the specification (PR CO2 at 3 MPa and the
   // fraction 0.5 again at 124.76 K and 317.4 Pa). A scan ends where no saturation is found.
-  const FlashState state = keep();
+  const FlashState state(static_cast<const F&>(s));
   const double Pstate = s.P_.toDouble(), Tstate = s.T_.toDouble();
   std::vector<double> states{Tstate};
   std::ostringstream list;
@@ -438,7 +420,7 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
       ga = gb;
     }
   }
-  putBack(state);
+  state.restore(static_cast<F&>(s));
   if (states.size() == 1) return result;
   return FlashOutcome::refused(
       said(10, "SA flash: the entropy ", s.Sset_.toDouble(), " J/(kmol*K) at the vapour fraction ",

@@ -24,7 +24,6 @@
 #include "orvan/value/FixedUnit.h"
 
 using Orvan::Utility::FlashMode;
-using twofluid::idx;
 
 namespace {
 
@@ -39,6 +38,8 @@ const FixedUnit& pascal() {
 }
 
 }  // namespace
+
+namespace twofluid {
 
 // A mixture's ideal split moves its components between a liquid whose heats do not depend on
 // P and whose volume is a function of T and the composition alone, and an ideal gas. Far above
@@ -61,7 +62,7 @@ const FixedUnit& pascal() {
 // The scan that decides it: the specified quantity of the ideal split along the free
 // variable v (T for PH and PS, P for RT) from the end's state, which every exit puts back.
 template <class S, class F>
-struct twofluid::FluidSteps<S, F>::MetScan {
+struct FluidSteps<S, F>::MetScan {
   struct Point {
     double v, g, a;
   };
@@ -136,7 +137,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   bool at(double v, double& g, double& a) {
     try {
       fillK(v);
-      a = twofluid::rachfordRice(K, z);
+      a = rachfordRice(K, z);
       s.alfa_ = Value(a);
       if (activity) {
         if constexpr (std::is_base_of_v<FlashVlTx, F>) {
@@ -173,11 +174,9 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     };
     // Newton on 1/T, in which ln K is nearly linear; bracketed where it does not settle.
     const double Tend = kept.T().toDouble();
-    const double T =
-        twofluid::newtonInInverseT(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), 1e-10);
+    const double T = newtonInInverseT(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), 1e-10);
     if (std::isfinite(T)) return T;
-    return twofluid::rootOutwards(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-10,
-                                  1e-10);
+    return rootOutwards(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-10, 1e-10);
   }
   // In RT both points at the end's pressure; false where either is none.
   bool pointsInP() {
@@ -250,17 +249,20 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     }
     return from;
   }
+  // Whether a present component moves no positive quantity at v.
+  bool turnsAt(double v) {
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      if (z[idx(i)] > 0.0 && !((v == hi ? movedHi(i) : moved(i, v)) > 0.0)) return true;
+    return false;
+  }
   // On the range's ends and at the end, with the range known.
   void decideTurns() {
     turnsDecided = true;
     turns = liquidEnd;
     turnSought = false;
     try {
-      for (const double v : {hi, end}) {
-        if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
-        for (int i = 0; i < NCOMPONENTS && !turns; ++i)
-          turns = z[idx(i)] > 0.0 && !((v == hi ? movedHi(i) : moved(i, v)) > 0.0);
-      }
+      for (const double v : {hi, end})
+        if (!turns && v > 0.0 && std::isfinite(v)) turns = turnsAt(v);
       turnSought = turns && !rt && !liquidEnd;
     } catch (Error&) {
       turns = true;
@@ -270,8 +272,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   void turnsAtTheEnd() {
     if (rt || !std::isfinite(end) || !(end > 0.0)) return;
     try {
-      for (int i = 0; i < NCOMPONENTS && !turns; ++i)
-        turns = z[idx(i)] > 0.0 && !(moved(i, end) > 0.0);
+      turns = turns || turnsAt(end);
     } catch (Error&) {
       turns = false;
     }
@@ -305,7 +306,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     const double gasConstant = ::R.toDouble();
     try {
       fillKOnly(v);
-      a = twofluid::rachfordRice(K, z);
+      a = rachfordRice(K, z);
       const Value T = s.T_, P = s.P_;
       const double RT = gasConstant * T.toDouble();
       double vapour = 0.0, liquid = 0.0;
@@ -593,7 +594,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
         double a = 0.0;
         return at(v(u), out, a);
       };
-      const double u = q.g == 0.0 ? 2.0 : twofluid::rootOutwards(g, 1.0, 1.0, 2.0, q.g > p.g);
+      const double u = q.g == 0.0 ? 2.0 : rootOutwards(g, 1.0, 1.0, 2.0, q.g > p.g);
       Point r{v(std::isfinite(u) ? u : 1.5), 0.0, 0.0};
       at(r.v, r.g, r.a);
       met.push_back(r);
@@ -717,7 +718,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
 };
 
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
+Verdict FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
   const FlashMode fm = s.flashMode_;
   const bool rt = fm == FlashMode::RT;
   if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return std::nullopt;
@@ -749,7 +750,7 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::v
 // density of its liquid at 50 MPa is met by a vapour at 23.8 MPa too). The density then fixes no
 // pressure.
 template <class S, class F>
-std::string twofluid::FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
+std::string FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
   if (s.flashMode_ != FlashMode::RT) return {};
   if (only < 0) return {};
   const double P = s.P_.toDouble(), spec = s.rhoset_.toDouble();
@@ -763,12 +764,10 @@ std::string twofluid::FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
   }
   if (!(std::fabs(higher - rho) <= 1e-12 * std::fabs(rho))) return {};
   if (!(std::fabs(rho - spec) <= 1e-9 * spec)) return {};
-  return twofluid::said(
-      8, "RT flash: the liquid of ", components[only]->name(), " at ", s.T_.toDouble(),
-      " K has the specified density at every pressure, so the density fixes no pressure");
+  return said(8, "RT flash: the liquid of ", components[only]->name(), " at ", s.T_.toDouble(),
+              " K has the specified density at every pressure, so the density fixes no pressure");
 }
 
-namespace twofluid {
 template Verdict FluidSteps<StreamVlT, FlashVlT>::metMoreThanOnce(StreamVlT&,
                                                                   const std::vector<double>&);
 template Verdict FluidSteps<StreamVlTx, FlashVlTx>::metMoreThanOnce(StreamVlTx&,

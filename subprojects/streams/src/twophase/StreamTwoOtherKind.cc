@@ -24,7 +24,8 @@
 #include "orvan/value/Value.h"
 
 using Orvan::Utility::FlashMode;
-using twofluid::idx;
+
+namespace twofluid {
 
 // PC-SAFT takes a phase's enthalpy, entropy and heat capacity from the ideal model of its
 // kind, with no residual part, and the phase split names a lone root a liquid or a vapour by
@@ -44,8 +45,8 @@ using twofluid::idx;
 // T, P and the feed's composition alone) meet the specification at one temperature, and the
 // phase split there says whether a lone root of that kind stands at it.
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z,
-                                                              const FlashOutcome& sofar) try {
+Verdict FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z,
+                                          const FlashOutcome& sofar) try {
   const FlashMode fm = s.flashMode_;
   if ((fm != FlashMode::PH && fm != FlashMode::PS) || !s.ended_(sofar.code)) return std::nullopt;
   const double a = s.alfa_.toDouble();
@@ -53,14 +54,14 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::v
   if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
       dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
     return std::nullopt;
-  Phase::EosInterface* eosV = twofluid::eosPhases(s).V;
+  Phase::EosInterface* eosV = eosPhases(s).V;
   if (eosV == nullptr || z.size() != idx(NCOMPONENTS)) return std::nullopt;
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
   const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
   if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return std::nullopt;
   const double other = a == 0.0 ? 1.0 : 0.0;
-  const twofluid::FlashState kept(static_cast<const F&>(s));
+  const FlashState kept(static_cast<const F&>(s));
   auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   // The specified quantity of the feed all of the other kind at T, relative to the set-point.
   auto otherKind = [&](double T, double& g) { return ofKind(s, h, spec, other, T, g); };
@@ -90,24 +91,23 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::v
     return std::nullopt;
   }
   const double T2 =
-      twofluid::rootWithin(otherKind, 1e-10, from, ::Tmin.toDouble(), highest, true, 1e-12, 1e-12);
+      rootWithin(otherKind, 1e-10, from, ::Tmin.toDouble(), highest, true, 1e-12, 1e-12);
   bool twice = std::isfinite(T2);
   if (twice) {
-    twofluid::Split split;
+    Split split;
     std::string why;
-    twice = twofluid::phaseSplit(*eosV, P, T2, z, split, why, false) && !split.twoPhase &&
-            split.alfa == other;
+    twice =
+        phaseSplit(*eosV, P, T2, z, split, why, false) && !split.twoPhase && split.alfa == other;
   }
   restore();
   if (!twice) return std::nullopt;
   const double Tliquid = other == 0.0 ? T2 : Tend, Tvapour = other == 0.0 ? Tend : T2;
   return FlashOutcome::refused(
-      twofluid::said(
-          10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
-          " specified is met twice at ", P, " Pa, by a liquid at ", Tliquid,
-          " K and by a vapour at ", Tvapour,
-          " K (each phase takes the heats of its kind's ideal model, which jump where the "
-          "fluid's kind switches from liquid to vapour): it names no single state"),
+      said(10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
+           " specified is met twice at ", P, " Pa, by a liquid at ", Tliquid,
+           " K and by a vapour at ", Tvapour,
+           " K (each phase takes the heats of its kind's ideal model, which jump where the "
+           "fluid's kind switches from liquid to vapour): it names no single state"),
       FlashOutcome::Kind::metSeveralTimes,
       std::vector<double>{std::min(Tliquid, Tvapour), std::max(Tliquid, Tvapour)});
 } catch (Error& e) {
@@ -135,15 +135,14 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::refuseOtherKind(S& s, const std::v
 // the feed's liquid meets the value, a range too wide to look through on every gas). Returns the
 // flash's code, or the refusal's with both states named; the state is left as it was.
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s,
-                                                                   const std::vector<double>& z,
-                                                                   const FlashOutcome& sofar) try {
+Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& z,
+                                               const FlashOutcome& sofar) try {
   const FlashMode fm = s.flashMode_;
   if ((fm != FlashMode::PH && fm != FlashMode::PS) || !s.ended_(sofar.code)) return std::nullopt;
   if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
       dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
     return std::nullopt;
-  const auto [eosV, eosL] = twofluid::eosPhases(s);
+  const auto [eosV, eosL] = eosPhases(s);
   const double a = s.alfa_.toDouble();
   if (eosV == nullptr || a == 1.0 || z.size() != idx(NCOMPONENTS)) return std::nullopt;
   double pseudoCritical = 0.0;
@@ -171,15 +170,14 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s,
   // with T), NaN where none does within the streams' bounds.
   auto kindMeets = [&](double kind) {
     auto g = [&](double T, double& out) { return ofKind(s, h, spec, kind, T, out); };
-    return twofluid::rootWithin(g, 1e-10, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-12,
-                                1e-12);
+    return rootWithin(g, 1e-10, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-12, 1e-12);
   };
   // The value of the feed's split at T, relative to the set-point; s holds the split.
-  twofluid::Split feedSplit;
+  Split feedSplit;
   auto ofSplit = [&](double T, double& g) {
     std::string why;
     try {
-      if (!twofluid::phaseSplit(*eosV, P, T, z, feedSplit, why, false)) return false;
+      if (!phaseSplit(*eosV, P, T, z, feedSplit, why, false)) return false;
       s.P_ = Value(P, "Pa");
       s.T_ = Value(T, "K");
       s.alfa_ = Value(feedSplit.alfa);
@@ -199,10 +197,10 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s,
     const double T = kindMeets(0.0);
     if (std::isfinite(T) && T > Tend && T > pseudoCritical) {
       std::string why;
-      twofluid::Split lone;
+      Split lone;
       bool formed = false;
       try {
-        formed = twofluid::phaseSplit(*eosV, P, T, z, lone, why, false);
+        formed = phaseSplit(*eosV, P, T, z, lone, why, false);
       } catch (Error&) {
       }
       if (formed && !lone.twoPhase && lone.alfa == 0.0) {
@@ -254,7 +252,7 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s,
             return ofSplit(T + (hi - T) * (u - 1.0) / 0.03, out);
           };
           const double u =
-              twofluid::rootWithin(inside, s.solver_.TOLF(), 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
+              rootWithin(inside, s.solver_.TOLF(), 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
           if (std::isfinite(u) && feedSplit.twoPhase) {
             other = T + (hi - T) * (u - 1.0) / 0.03;
             otherAlfa = feedSplit.alfa;
@@ -284,7 +282,6 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s,
   throw;
 }
 
-namespace twofluid {
 template Verdict FluidSteps<StreamVlTx, FlashVlTx>::refuseOtherKind(StreamVlTx&,
                                                                     const std::vector<double>&,
                                                                     const FlashOutcome&);

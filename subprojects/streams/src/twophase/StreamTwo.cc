@@ -470,9 +470,11 @@ Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
     kept.putBack(static_cast<F&>(s));
     return std::nullopt;
   }
+  // The side the flash starts on: -1 the liquid's, 1 the vapour's, 0 the lever rule's split.
+  Verdict twoStates;
+  int side = spec <= liquid ? -1 : spec >= vapour ? 1 : 0;
   if (vapour < liquid) {
     const double Ts = T;
-    Verdict twoStates;
     // The overlap's ends belong to it: the saturated liquid's value (a PA end at vapour
     // fraction 0) is met again by the vapour above Ts, the saturated vapour's by the liquid
     // below it. A value within the specification's tolerance of an end is on it.
@@ -525,33 +527,20 @@ Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
     }
     // The only root, or the one the flash will be refused at, lies on the liquid's side
     // below the vapour's value and on the vapour's above the liquid's.
-    constexpr double margin = 1e-4;
-    const bool liquidSide = spec <= vapour || (spec < liquid && keptT < Ts);
-    s.T_ = Value(
-        liquidSide ? std::min(Ts * (1.0 - margin), keptT) : std::max(Ts * (1.0 + margin), keptT),
-        "K");
-    s.alfa_ = Value(liquidSide ? 0.0 : 1.0);
-    return twoStates;
+    side = spec <= vapour || (spec < liquid && keptT < Ts) ? -1 : 1;
   }
   // A one-phase start keeps off the saturation temperature itself, where the split
   // residual has its kink.
   constexpr double margin = 1e-4;
-  double alfa = 0.5;
-  if (spec <= liquid) {
-    T = std::min(T * (1.0 - margin), keptT);
-    alfa = 0.0;
-  } else if (spec >= vapour) {
-    T = std::max(T * (1.0 + margin), keptT);
-    alfa = 1.0;
-  } else {
-    alfa = (spec - liquid) / (vapour - liquid);
-  }
-  ORVAN_LOG_IF(s.logs(4), 4,
+  const double alfa = side < 0 ? 0.0 : side > 0 ? 1.0 : (spec - liquid) / (vapour - liquid);
+  if (side != 0)
+    T = side < 0 ? std::min(T * (1.0 - margin), keptT) : std::max(T * (1.0 + margin), keptT);
+  ORVAN_LOG_IF(s.logs(4) && !(vapour < liquid), 4,
                "one component: saturation at " << s.T_.toDouble() << " K, start at " << T
                                                << " K with alfa = " << alfa);
   s.T_ = Value(T, "K");
   s.alfa_ = Value(alfa);
-  return std::nullopt;
+  return twoStates;
 }
 
 // Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a

@@ -103,9 +103,9 @@ void IdealTwiceCheck(benchmark::State& st) {
   const bool checkAlone = st.range(1) != 0;
   auto converged = comesBack(state);
   if (checkAlone) {
-    for (auto _ : st) benchmark::DoNotOptimize(converged->metMoreThanOnce());
-    if (!converged->metMoreThanOnce().empty())
-      st.SkipWithError("the check refused a state met once");
+    constexpr auto twice = StreamVlT::Check::metMoreThanOnce;
+    for (auto _ : st) benchmark::DoNotOptimize(converged->check(twice));
+    if (converged->check(twice)) st.SkipWithError("the check refused a state met once");
     return;
   }
   const auto& t = dynamic_cast<Phase::MassMolarProperties&>(*converged->Tphase);

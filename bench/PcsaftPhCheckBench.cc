@@ -126,15 +126,15 @@ double prepared(const State& state) {
   return H;
 }
 
-template <int (StreamVlTx::*check)(int)>
+template <StreamVlTx::Check check>
 void timed(benchmark::State& st, const State& state) {
   const bool checkAlone = st.range(1) != 0;
   const double H = prepared(state);
   if (checkAlone) {
     auto s = fresh(state, state.T + 5.0, "PH", H);
     flash(*s);
-    for (auto _ : st) benchmark::DoNotOptimize(((*s).*check)(0));
-    if (((*s).*check)(0) != 0 || std::fabs(s->Temperature().toDouble() - state.T) > 1e-4)
+    for (auto _ : st) benchmark::DoNotOptimize(s->check(check));
+    if (s->check(check) || std::fabs(s->Temperature().toDouble() - state.T) > 1e-4)
       st.SkipWithError("the check refused a state met once or moved it");
     return;
   }
@@ -150,11 +150,11 @@ void timed(benchmark::State& st, const State& state) {
 }
 
 void PcsaftKindCheck(benchmark::State& st) {
-  timed<&StreamVlTx::refuseOtherKind>(st, kindStates[st.range(0)]);
+  timed<StreamVlTx::Check::otherKind>(st, kindStates[st.range(0)]);
 }
 
 void PcsaftDewCheck(benchmark::State& st) {
-  timed<&StreamVlTx::refuseMetBesideSplit_>(st, dewStates[st.range(0)]);
+  timed<StreamVlTx::Check::metBesideSplit>(st, dewStates[st.range(0)]);
 }
 
 }  // namespace

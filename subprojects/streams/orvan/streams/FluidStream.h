@@ -101,6 +101,9 @@ protected:
   void compositionsFromPhases_();
   // Whether the feed holds a solid.
   bool holdsSolid_() const;
+  // The index of the feed's only fluid component, -1 for a mixture or no fluid; with a solid
+  // beside it, the stream with an inert solid takes the fluid alone, the other none.
+  int oneFluid_() const;
 
 private:
   // The judge of the equation-of-state forms reads and moves the flash's state.

@@ -99,21 +99,14 @@ public:
   // exactly 0 or 1. The ideal stream's PH and PS that fail are started again the same way,
   // from the temperature whose Rachford-Rice split meets the specification.
 
-  // The last step of solveFlash (public for the bench): a converged one-phase PH or PS end
-  // of a fluid whose phases take their heats from the ideal model of their kind (PC-SAFT)
-  // whose specification a lone root of the other kind meets too is refused, both
-  // temperatures named (see the .cc); the state is left as it was. Returns the flash's code.
-  int refuseOtherKind(int code);
-  // PC-SAFT's specification met by a split and by a lone liquid beside the feed's dew point
-  // is refused, both states named (see StreamTwoMetTwice.cc); the state is left as it was.
-  // Returns the flash's code.
-  int refuseMetBesideSplit_(int code);
-  // The ideal flash's check for several states (public for the bench): where a mixture's
-  // PH, PS or RT ended on a state, the states that meet its specification if more than one
-  // does (see the .cc), empty where the end is the only one; the state is left as it was.
-  // With metStates, also the values of the free variable (T in K, P in Pa for RT) of those
-  // states.
-  std::string metMoreThanOnce(std::vector<double>* metStates = nullptr);
+  // One of the flash's checks for several states, run alone on its end (public for the
+  // bench): PC-SAFT's PH or PS met by a lone root of the other kind too, or by a split and a
+  // lone liquid beside the feed's dew point (both on the fugacity-solved flash), or the ideal
+  // flash's PH, PS or RT met by several states (StreamTwoMetTwice.cc). The refusal naming the
+  // states, none where the end is the only one or the flash has no such check; the state is
+  // left as it was and nothing is recorded.
+  enum class Check { otherKind, metBesideSplit, metMoreThanOnce };
+  std::optional<FlashOutcome> check(Check which);
   int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
   static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
@@ -136,14 +129,11 @@ private:
   void initializeNonPersistentsCommon();
   // The split from the phases' stored fractions (FluidStream::estimateFlash).
   void splitFromPhases_() { this->alfa_ = Vphase->fraction; }
-  // The index of the feed's only component, -1 for a mixture, a solid or no feed.
-  int onlyComponent_() const;
   // What the shared steps read of the fluid (see FluidRoad.h): the feed's composition, the
   // same where the component list holds no solid (else empty), whether a solid is fed.
   std::vector<double> feed_() const;
   std::vector<double> scannedFeed_() const;
   bool holdsFluid_() const { return true; }
-  int oneFluid_() const { return onlyComponent_(); }
   // The split judge's verdict on an end of the equation-of-state forms (FluidRoad.h); after
   // it, a converged two-phase state of three or more components whose phases split again is
   // refused: the fluid holds three phases, or, where the feed's split of least Gibbs energy

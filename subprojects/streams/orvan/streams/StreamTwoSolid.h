@@ -115,7 +115,6 @@ private:
   std::optional<FlashOutcome> judgeEnd_(const FlashOutcome& sofar);
   // What the shared steps read of the fluid (see FluidRoad.h).
   bool holdsFluid_() const { return fluidFraction_.toDouble() > 0.0; }
-  int oneFluid_() const { return onlyFluidComponent_(); }
   std::vector<double> feed_() const { return fluidComposition_(); }
   std::vector<double> scannedFeed_() const;
   // The split and the fractions of the whole stream from the phases as they are stored.
@@ -131,8 +130,6 @@ private:
   // The solid's composition and fraction from the feed, the fluid's normalised composition,
   // and the fluid's fraction the rest of the stream.
   void separateSolid_();
-  // The one component of the fluid (solids aside), or -1 where there are more or none.
-  int onlyFluidComponent_() const;
   // Empty where every fluid phase present sits on a root of its equation of state; else why
   // not, in the equation's words.
   std::string substituteDensity_();

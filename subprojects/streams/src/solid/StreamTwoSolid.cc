@@ -4,13 +4,11 @@
 #include <cmath>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "../RequireModel.h"
 #include "../twophase/FlashState.h"
-#include "../twophase/FluidRoad.h"
 #include "../twophase/FluidSteps.h"
 #include "../twophase/SplitJudge.h"
 #include "../twophase/TwoFluidSteps.h"
@@ -238,7 +236,7 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
   if (fluidFraction_.toDouble() > 0.0) {
     residuals[offset] = this->calculateResidualsRrg(true);
     // One component's residual clips the split itself.
-    if (onlyFluidComponent_() >= 0) fractionsFromSplit_();
+    if (this->oneFluid_() >= 0) fractionsFromSplit_();
   } else {
     residuals[offset] = Zero + derivativePart(this->alfa_);
   }
@@ -253,17 +251,6 @@ int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residua
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
-}
-
-template <class F>
-int StreamTwoSolid<F>::onlyFluidComponent_() const {
-  int only = -1;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid() || !(TphaseProperties->x[idx(i)].toDouble() > 0.0)) continue;
-    if (only >= 0) return -1;
-    only = i;
-  }
-  return only;
 }
 
 template <class F>
@@ -309,12 +296,12 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
       // SA, and inside its two-phase range in PH and PS, as for the stream without a solid.
       if (!holdsSolid_())
         if (twofluid::Verdict one = twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
-                *this, onlyFluidComponent_(), sofar))
+                *this, this->oneFluid_(), sofar))
           return one;
       // One fluid component at a specified vapour fraction is met by any split whose two
       // phases are one and the same (every K-value 1, both on one root): that is no
       // saturation.
-      if (fraction && onlyFluidComponent_() >= 0) {
+      if (fraction && this->oneFluid_() >= 0) {
         if (!this->ended_(code)) return std::nullopt;
         const double betaV = eos.V->beta_.toDouble(), betaL = eos.L->beta_.toDouble();
         bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
@@ -361,7 +348,7 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
   if constexpr (solvesKvalues) {
     // One fluid component at a specified vapour fraction is its saturation or no state
     // (split), never the fluid whole on a single root.
-    if (fraction && !holdsSolid_() && onlyFluidComponent_() >= 0) return split();
+    if (fraction && !holdsSolid_() && this->oneFluid_() >= 0) return split();
     if (restartOnTheRoot_()) return this->judged_(0);
     // A mixture's phase off its branch: the split at the state decides, as after any
     // failed Newton flash (the end and this verdict stand where it finds nothing).
@@ -382,7 +369,7 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
 // verdict stands.
 template <class F>
 bool StreamTwoSolid<F>::restartOnTheRoot_() try {
-  const int only = onlyFluidComponent_();
+  const int only = this->oneFluid_();
   const auto [eosV, eosL] = twofluid::eosPhases(*this);
   if (only < 0 || eosV == nullptr) return false;
   const double P = this->Pset_.toDouble(), T = this->T_.toDouble();

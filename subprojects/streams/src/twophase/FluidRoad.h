@@ -1,8 +1,8 @@
 #pragma once
 // The one ordered list of the steps of a two-fluid flash, shared by the streams with and
 // without an inert solid. Each stream S gives what its fluid is:
-//   oneFluid_()    the fluid's only component, -1 for a mixture or no fluid;
-//   holdsSolid_()  whether the feed holds a solid (FluidStream's, alike for both);
+//   oneFluid_()    the fluid's only component, -1 for a mixture or no fluid (FluidStream's);
+//   holdsSolid_()  whether the feed holds a solid (FluidStream's);
 //   holdsFluid_()  whether any of the feed is fluid;
 //   feed_()        the fluid's composition the ideal restart reads;
 //   scannedFeed_() the composition the checks for several states read, empty where they
@@ -19,7 +19,6 @@
 
 #include "FlashState.h"
 #include "FluidSteps.h"
-#include "SplitJudge.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
@@ -47,7 +46,6 @@ bool activityLiquid(S& s) {
 
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
-  using Kind = FlashOutcome::Kind;
   using Step = std::function<Verdict(const FlashOutcome&)>;
   // The ideal flash of its own K-values, and the flashes whose fugacities fix them.
   constexpr bool ideal = std::is_same_v<F, FlashVlT>;
@@ -72,10 +70,9 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
   };
   const Step startMet = [&](const FlashOutcome& v) { return keepingCode(start, v); };
   const Step densityFixesNone = [&](const FlashOutcome& v) -> Verdict {
-    if (s.holdsSolid_()) return std::nullopt;
-    std::string why = liquidFixesNoPressure(s, s.oneFluid_());
+    std::string why = s.holdsSolid_() ? std::string() : liquidFixesNoPressure(s, s.oneFluid_());
     if (why.empty()) return std::nullopt;
-    return FlashOutcome::refused(std::move(why), Kind::metSeveralTimes, {}, v.code);
+    return FlashOutcome::refused(std::move(why), FlashOutcome::Kind::metSeveralTimes, {}, v.code);
   };
   const Step metTwice = [&](const FlashOutcome& v) -> Verdict {
     if (!s.ended_(v.code)) return std::nullopt;

@@ -41,9 +41,8 @@ template <class S>
 class HeldTrial {
 public:
   HeldTrial(S& s, std::function<twofluid::AbsentEnd()> held) : s_(s), held_(std::move(held)) {
-    auto* V = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
-    auto* L = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-    if (V == nullptr || L == nullptr) return;
+    const auto [V, L] = twofluid::eosPhases(s);
+    if (V == nullptr) return;
     for (unsigned i = 0; i < s.size(); ++i) {
       const Value* u = s.unknown(i);
       if (s.unknownTag(i) == "alfa") alfa_ = static_cast<int>(i);
@@ -315,6 +314,18 @@ twofluid::AbsentEnd twofluid::FluidStream<Own, F>::absentEnd_() const {
                              *VphaseGeneric, *LphaseGeneric, this->X(this->vphaseIndex_),
                              this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
                              this->Sumx(this->lphaseIndex_));
+}
+
+template <class Own, class F>
+int twofluid::FluidStream<Own, F>::oneFluid_() const {
+  int only = -1;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    if (!(TphaseProperties->x[idx(i)].toDouble() > 0.0) || (withSolid_ && components[i]->isSolid()))
+      continue;
+    if (only >= 0 || components[i]->isSolid()) return -1;
+    only = i;
+  }
+  return only;
 }
 
 template <class Own, class F>

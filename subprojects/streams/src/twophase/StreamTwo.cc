@@ -6,7 +6,6 @@
 #include <optional>
 #include <sstream>
 #include <string>
-#include <utility>
 
 #include "../RequireModel.h"
 #include "FlashState.h"
@@ -65,33 +64,6 @@ StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults defaults, uint32_t id, Pers
   this->appendtagof("StreamTwo[Liquid:" + embeddedTypePhase[1].value +
                     ", Vapor:" + embeddedTypePhase[0].value + "]:" + fullTag());
   ORVAN_LOG(4, "Finished");
-}
-
-template <class S, class F>
-void twofluid::FluidSteps<S, F>::addPhases(S& s, const Orvan::Persistency::Defaults& defaults,
-                                           uint32_t id, Persistency* store, std::size_t count,
-                                           const char* function) {
-  s.addVectorVariable(s.embeddedTypePhase, "embeddedTypePhase", "type of the embedded phase", 2,
-                      " ");
-  s.embeddedTypePhase[0] = s.retrieveString(defaults, id, store, "embeddedTypePhase[0]", " ");
-  s.embeddedTypePhase[1] = s.retrieveString(defaults, id, store, "embeddedTypePhase[1]", " ");
-  if (store != nullptr) s.readParameters(store);
-  s.phases_.resize(count);
-  s.Tphase = s.addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
-  my_cast<Phase::Total*>(s.Tphase, function)->setStream(&s);
-  const std::string first = s.embeddedTypePhase[0].value;
-  const std::string second = s.embeddedTypePhase[1].value;
-  s.Vphase = s.addPhase(first, "Vphase", "Vapor phase", 0, store);
-  s.Lphase = s.addPhase(second, "Lphase", "Liquid phase", 1, store);
-  s.TphaseProperties = dynamic_cast<Phase::MassMolarProperties*>(s.Tphase);
-  // Every residual evaluation prepares both phases' models: a type without one is
-  // refused here rather than failing later on a missing model.
-  s.VphaseGeneric = requireModel(s.Vphase, first, function);
-  s.LphaseGeneric = requireModel(s.Lphase, second, function);
-  if (s.TphaseProperties == nullptr)
-    throw ErrorRunTime(function, "the total phase carries no molar composition");
-  s.vphaseIndex_ = s.Vphase->phaseIndex();
-  s.lphaseIndex_ = s.Lphase->phaseIndex();
 }
 
 template <class F>
@@ -174,7 +146,7 @@ twofluid::Verdict StreamTwo<F>::judgeEnd_(const FlashOutcome& sofar) try {
     if (this->isIdeal()) return std::nullopt;
     using Steps = twofluid::FluidSteps<StreamTwo, F>;
     if (twofluid::eosPhases(*this))
-      if (twofluid::Verdict one = Steps::judgeOneComponent(*this, onlyComponent_(), sofar))
+      if (twofluid::Verdict one = Steps::judgeOneComponent(*this, this->oneFluid_(), sofar))
         return one;
     const std::vector<double> z = scannedFeed_();
     if (z.empty()) return std::nullopt;
@@ -204,20 +176,51 @@ std::vector<double> StreamTwo<F>::scannedFeed_() const {
 }
 
 template <class F>
-int StreamTwo<F>::onlyComponent_() const {
-  int only = -1;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (!(TphaseProperties->x[idx(i)].toDouble() > 0.0)) continue;
-    if (only >= 0 || components[i]->isSolid()) return -1;
-    only = i;
+twofluid::Verdict StreamTwo<F>::check(Check which) {
+  using Steps = twofluid::FluidSteps<StreamTwo, F>;
+  if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>) {
+    if (which == Check::metMoreThanOnce) return Steps::metMoreThanOnce(*this, scannedFeed_());
   }
-  return only;
+  if constexpr (std::is_same_v<F, FlashVlTx>) {
+    if (which == Check::otherKind)
+      return Steps::refuseOtherKind(*this, scannedFeed_(), this->judged_(0));
+    return Steps::refuseMetBesideSplit(*this, scannedFeed_(), this->judged_(0));
+  }
+  return std::nullopt;
 }
 
 // The steps the streams with a solid share (see FluidSteps.h).
 
+namespace twofluid {
+
 template <class S, class F>
-bool twofluid::FluidSteps<S, F>::residualRow(S& s, std::size_t row, double& out) {
+void FluidSteps<S, F>::addPhases(S& s, const Orvan::Persistency::Defaults& defaults, uint32_t id,
+                                 Persistency* store, std::size_t count, const char* function) {
+  s.addVectorVariable(s.embeddedTypePhase, "embeddedTypePhase", "type of the embedded phase", 2,
+                      " ");
+  s.embeddedTypePhase[0] = s.retrieveString(defaults, id, store, "embeddedTypePhase[0]", " ");
+  s.embeddedTypePhase[1] = s.retrieveString(defaults, id, store, "embeddedTypePhase[1]", " ");
+  if (store != nullptr) s.readParameters(store);
+  s.phases_.resize(count);
+  s.Tphase = s.addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
+  my_cast<Phase::Total*>(s.Tphase, function)->setStream(&s);
+  const std::string first = s.embeddedTypePhase[0].value;
+  const std::string second = s.embeddedTypePhase[1].value;
+  s.Vphase = s.addPhase(first, "Vphase", "Vapor phase", 0, store);
+  s.Lphase = s.addPhase(second, "Lphase", "Liquid phase", 1, store);
+  s.TphaseProperties = dynamic_cast<Phase::MassMolarProperties*>(s.Tphase);
+  // Every residual evaluation prepares both phases' models: a type without one is
+  // refused here rather than failing later on a missing model.
+  s.VphaseGeneric = requireModel(s.Vphase, first, function);
+  s.LphaseGeneric = requireModel(s.Lphase, second, function);
+  if (s.TphaseProperties == nullptr)
+    throw ErrorRunTime(function, "the total phase carries no molar composition");
+  s.vphaseIndex_ = s.Vphase->phaseIndex();
+  s.lphaseIndex_ = s.Lphase->phaseIndex();
+}
+
+template <class S, class F>
+bool FluidSteps<S, F>::residualRow(S& s, std::size_t row, double& out) {
   std::vector<Value> r(idx(s.solver_.size()));
   try {
     s.calculateResiduals(r, 0);
@@ -230,8 +233,8 @@ bool twofluid::FluidSteps<S, F>::residualRow(S& s, std::size_t row, double& out)
 
 template <class S, class F>
 template <class Again, class Held, class Describe>
-typename twofluid::FluidSteps<S, F>::Polished twofluid::FluidSteps<S, F>::polishFound(
-    S& s, Again again, Held held, const char* function, Describe describe) {
+auto FluidSteps<S, F>::polishFound(S& s, Again again, Held held, const char* function,
+                                   Describe describe) -> Polished {
   Polished p;
   p.code = s.F::solveFlash(false, false);
   if (s.logs(4)) {
@@ -258,8 +261,7 @@ typename twofluid::FluidSteps<S, F>::Polished twofluid::FluidSteps<S, F>::polish
 // PH or PS both phases on the saturation's two roots decide it; elsewhere the state is judged
 // (or found) as one phase.
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only,
-                                                                const FlashOutcome& sofar) {
+Verdict FluidSteps<S, F>::judgeOneComponent(S& s, int only, const FlashOutcome& sofar) {
   if (only < 0) return std::nullopt;
   const FlashMode fm = s.flashMode_;
   if (fm == FlashMode::PA) return restartSaturation(s, only, sofar).value_or(sofar);
@@ -278,29 +280,25 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::judgeOneComponent(S& s, int only,
 // cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
 // the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
 // densities 36 % off their pressures). Where it did not end converged, the saturation is
-// found (`FluidSteps::saturation`) and the Newton solve polishes the state found. An end off the
+// found (`saturation`) and the Newton solve polishes the state found. An end off the
 // saturation's roots is no state: with both phases on one root (K = 1) the equations hold at
 // any temperature, above the critical pressure too (CO2 at 10.66 MPa would end at 318.5 K as a
 // "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
 // at Pset, the flash is refused naming the pressure.
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only,
-                                                                const FlashOutcome& sofar) try {
+Verdict FluidSteps<S, F>::restartSaturation(S& s, int only, const FlashOutcome& sofar) try {
   if (only < 0 || !eosPhases(s)) return std::nullopt;
   const double P = s.Pset_.toDouble();
-  // Equal fugacities also hold with both phases on one root (K = 1 at any temperature):
-  // a converged end is the saturation only with the vapour on the lightest stable root and
-  // the liquid on the densest, two roots apart.
   if (s.ended_(sofar.code) && onSaturationRoots(s, only)) return std::nullopt;
   Saturation sat;
   if (!saturation(s, only, P, s.T.toDouble(), sat)) {
-    return FlashOutcome::refused(twofluid::said(
-        8, "PA flash: no saturation of ", components[only]->name(), " is found at ", P,
-        " Pa (its critical pressure is ", components[only]->Pc().toDouble(),
-        " Pa): at no temperature from ", ::Tmin.toDouble(), " K to ", ::Tmax.toDouble(),
-        " K do a vapour and a liquid root of its equation have equal fugacities, so no "
-        "state has the vapour fraction ",
-        s.Vphase->fraction.toDouble()));
+    return FlashOutcome::refused(
+        said(8, "PA flash: no saturation of ", components[only]->name(), " is found at ", P,
+             " Pa (its critical pressure is ", components[only]->Pc().toDouble(),
+             " Pa): at no temperature from ", ::Tmin.toDouble(), " K to ", ::Tmax.toDouble(),
+             " K do a vapour and a liquid root of its equation have equal fugacities, so no "
+             "state has the vapour fraction ",
+             s.Vphase->fraction.toDouble()));
   }
   const FlashState failed(static_cast<const F&>(s));
   installSaturation(s, P, sat);
@@ -317,31 +315,26 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::restartSaturation(S& s, int only,
   // that converged off the saturation's roots is refused.
   failed.restore(static_cast<F&>(s));
   if (sofar.code != 0) return std::nullopt;
-  return FlashOutcome::refused(twofluid::said(
-      8, "PA flash: the saturation of ", components[only]->name(), " found at ", sat.T, " K and ",
-      P, " Pa is no solution of the stream's equations, ", polished.missed));
+  return FlashOutcome::refused(
+      said(8, "PA flash: the saturation of ", components[only]->name(), " found at ", sat.T,
+           " K and ", P, " Pa is no solution of the stream's equations, ", polished.missed));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
 
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only,
-                                                                  const FlashOutcome& sofar) try {
-  using Steps = FluidSteps<S, F>;
+Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome& sofar) try {
   if (only < 0 || !eosPhases(s)) return std::nullopt;
-  // The flash's state as it stands, and putting it back (the models then hold it again).
-  auto keep = [&]() { return FlashState(static_cast<const F&>(s)); };
-  auto putBack = [&](const FlashState& k) { k.restore(static_cast<F&>(s)); };
   const double alfa = s.alfaset_.toDouble();
   // Along the saturation curve, the entropy's residual (the second row in SA) of the split
   // at the specified fraction; each saturation starts from the last one's temperature.
   Saturation sat;
   double Tlast = s.T.toDouble();
   auto g = [&](double P, double& out) {
-    if (!Steps::saturation(s, only, P, Tlast, sat)) return false;
+    if (!saturation(s, only, P, Tlast, sat)) return false;
     Tlast = sat.T;
-    Steps::installSaturation(s, P, sat);
+    installSaturation(s, P, sat);
     s.alfa_ = Value(alfa);
     return residualRow(s, 1, out);
   };
@@ -351,37 +344,36 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only
   const double highest = components[only]->Pc().toDouble();
   const double lowest = ::Pmin.toDouble();
   Verdict result;
-  if (!(s.ended_(sofar.code) && Steps::onSaturationRoots(s, only))) {
-    const FlashState failed = keep();
+  if (!(s.ended_(sofar.code) && onSaturationRoots(s, only))) {
+    const FlashState failed(static_cast<const F&>(s));
     double found = NAN;
     for (const bool increasing : {true, false}) {
       Tlast = s.T.toDouble();
-      found = twofluid::rootWithin(g, s.solver_.TOLF(),
-                                   std::isfinite(start) && start > 0.0 ? start : 1e5, lowest,
-                                   highest, increasing);
+      found = rootWithin(g, s.solver_.TOLF(), std::isfinite(start) && start > 0.0 ? start : 1e5,
+                         lowest, highest, increasing);
       if (std::isfinite(found)) break;
     }
     if (std::isfinite(found)) {
       const Saturation at = sat;
       auto again = [&] {
-        Steps::installSaturation(s, found, at);
+        installSaturation(s, found, at);
         s.alfa_ = Value(alfa);
         return true;
       };
       result = polishFound(
-                   s, again, [&] { return Steps::onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
+                   s, again, [&] { return onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
                    [&](std::ostream& o) {
                      o << "SA on the saturation at " << found << " Pa and " << at.T << " K";
                    })
                    .stands;
     }
     if (!result) {
-      putBack(failed);
-      return FlashOutcome::refused(twofluid::said(
-          8, "SA flash: no saturation of ", components[only]->name(), " within a factor of ten of ",
-          start, " Pa (its critical pressure is ", highest, " Pa) has the entropy ",
-          s.Sset_.toDouble(), " J/(kmol*K) at the vapour fraction ", alfa,
-          ", and an end with both phases on one root is no state"));
+      failed.restore(static_cast<F&>(s));
+      return FlashOutcome::refused(
+          said(8, "SA flash: no saturation of ", components[only]->name(),
+               " within a factor of ten of ", start, " Pa (its critical pressure is ", highest,
+               " Pa) has the entropy ", s.Sset_.toDouble(), " J/(kmol*K) at the vapour fraction ",
+               alfa, ", and an end with both phases on one root is no state"));
     }
   }
   // The split's entropy at a fraction inside (0, 1) need not be monotonic along the
@@ -389,7 +381,7 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only
   // from the state in steps of a factor 1.25, and each sign change of the residual away from
   // the state is another state that meets the specification (PR CO2 at 3 MPa and the
   // fraction 0.5 again at 124.76 K and 317.4 Pa). A scan ends where no saturation is found.
-  const FlashState state = keep();
+  const FlashState state(static_cast<const F&>(s));
   const double Pstate = s.P_.toDouble(), Tstate = s.T_.toDouble();
   std::vector<double> states{Tstate};
   std::ostringstream list;
@@ -408,8 +400,7 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only
       if ((ga < 0.0) != (gb < 0.0)) {
         const double lo = std::min(Pa, Pb), hi = std::max(Pa, Pb);
         const double Tback = Tlast;
-        const double P =
-            twofluid::rootWithin(g, s.solver_.TOLF(), lo, lo, hi, (ga < 0.0) == (Pa < Pb));
+        const double P = rootWithin(g, s.solver_.TOLF(), lo, lo, hi, (ga < 0.0) == (Pa < Pb));
         if (std::isfinite(P)) {
           states.push_back(sat.T);
           list << ", " << sat.T << " K and " << P << " Pa";
@@ -429,13 +420,12 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only
       ga = gb;
     }
   }
-  putBack(state);
+  state.restore(static_cast<F&>(s));
   if (states.size() == 1) return result;
   return FlashOutcome::refused(
-      twofluid::said(10, "SA flash: the entropy ", s.Sset_.toDouble(),
-                     " J/(kmol*K) at the vapour fraction ", alfa, " is met by ", states.size(),
-                     " saturation states of ", components[only]->name(), ": ", list.str(),
-                     ": it names no single state"),
+      said(10, "SA flash: the entropy ", s.Sset_.toDouble(), " J/(kmol*K) at the vapour fraction ",
+           alfa, " is met by ", states.size(), " saturation states of ", components[only]->name(),
+           ": ", list.str(), ": it names no single state"),
       FlashOutcome::Kind::metSeveralTimes, states);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -458,7 +448,7 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::entropyOnSaturation(S& s, int only
 // the vapour at 275.258 K). Such a specification names no single state and the flash says
 // so, naming each; one outside the overlap starts on the side of its only root.
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int only) {
+Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
   const FlashMode fm = s.flashMode_;
   if ((fm != FlashMode::PH && fm != FlashMode::PS) || only < 0) return std::nullopt;
   const Value P(s.Pset_.toDouble(), "Pa");
@@ -480,9 +470,11 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int o
     kept.putBack(static_cast<F&>(s));
     return std::nullopt;
   }
+  // The side the flash starts on: -1 the liquid's, 1 the vapour's, 0 the lever rule's split.
+  Verdict twoStates;
+  int side = spec <= liquid ? -1 : spec >= vapour ? 1 : 0;
   if (vapour < liquid) {
     const double Ts = T;
-    Verdict twoStates;
     // The overlap's ends belong to it: the saturated liquid's value (a PA end at vapour
     // fraction 0) is met again by the vapour above Ts, the saturated vapour's by the liquid
     // below it. A value within the specification's tolerance of an end is on it.
@@ -496,8 +488,8 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int o
           Tat = Ts;
           return;
         }
-        Tat = twofluid::rootWithin(g, s.solver_.TOLF(), Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
-                                   liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
+        Tat = rootWithin(g, s.solver_.TOLF(), Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
+                         liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
       };
       double Tliquid = NAN, Tvapour = NAN;
       stateOf(0.0, Tliquid);
@@ -525,51 +517,37 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::startFromSpecification(S& s, int o
         return std::nullopt;
       }
       twoStates = FlashOutcome::refused(
-          twofluid::said(10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
-                         " specified is met by ", states.size(), " states at ", P.toDouble(),
-                         " Pa: ", list.str(),
-                         " (past the critical temperature the saturated liquid's ",
-                         (h ? "enthalpy" : "entropy"),
-                         " lies above the vapour's): it names no single "
-                         "state"),
+          said(10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
+               " specified is met by ", states.size(), " states at ", P.toDouble(),
+               " Pa: ", list.str(), " (past the critical temperature the saturated liquid's ",
+               (h ? "enthalpy" : "entropy"),
+               " lies above the vapour's): it names no single "
+               "state"),
           FlashOutcome::Kind::metSeveralTimes, states);
     }
     // The only root, or the one the flash will be refused at, lies on the liquid's side
     // below the vapour's value and on the vapour's above the liquid's.
-    constexpr double margin = 1e-4;
-    const bool liquidSide = spec <= vapour || (spec < liquid && keptT < Ts);
-    s.T_ = Value(
-        liquidSide ? std::min(Ts * (1.0 - margin), keptT) : std::max(Ts * (1.0 + margin), keptT),
-        "K");
-    s.alfa_ = Value(liquidSide ? 0.0 : 1.0);
-    return twoStates;
+    side = spec <= vapour || (spec < liquid && keptT < Ts) ? -1 : 1;
   }
   // A one-phase start keeps off the saturation temperature itself, where the split
   // residual has its kink.
   constexpr double margin = 1e-4;
-  double alfa = 0.5;
-  if (spec <= liquid) {
-    T = std::min(T * (1.0 - margin), keptT);
-    alfa = 0.0;
-  } else if (spec >= vapour) {
-    T = std::max(T * (1.0 + margin), keptT);
-    alfa = 1.0;
-  } else {
-    alfa = (spec - liquid) / (vapour - liquid);
-  }
-  ORVAN_LOG_IF(s.logs(4), 4,
+  const double alfa = side < 0 ? 0.0 : side > 0 ? 1.0 : (spec - liquid) / (vapour - liquid);
+  if (side != 0)
+    T = side < 0 ? std::min(T * (1.0 - margin), keptT) : std::max(T * (1.0 + margin), keptT);
+  ORVAN_LOG_IF(s.logs(4) && !(vapour < liquid), 4,
                "one component: saturation at " << s.T_.toDouble() << " K, start at " << T
                                                << " K with alfa = " << alfa);
   s.T_ = Value(T, "K");
   s.alfa_ = Value(alfa);
-  return std::nullopt;
+  return twoStates;
 }
 
 // Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a
 // state of one component is its saturation only with the vapour on the lightest stable root
 // and the liquid on the densest, two roots apart.
 template <class S, class F>
-bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
+bool FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
   const auto [eosV, eosL] = eosPhases(s);
   if (only < 0 || eosV == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
@@ -601,8 +579,7 @@ bool twofluid::FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
 }
 
 template <class S, class F>
-bool twofluid::FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart,
-                                            Saturation& out) {
+bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Saturation& out) {
   const auto [eosV, eosL] = eosPhases(s);
   if (only < 0 || eosV == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
@@ -664,10 +641,10 @@ bool twofluid::FluidSteps<S, F>::saturation(S& s, int only, double P, double Tst
     if (k > 0) {
       from = grid[k];
       auto within = [&](double T, double& out) { return !(T < grid[steps]) && kept(T, out); };
-      out.T = twofluid::rootOutwards(within, from, lowest, highest, true);
+      out.T = rootOutwards(within, from, lowest, highest, true);
     }
   }
-  if (from == T0) out.T = twofluid::rootOutwards(kept, T0, lowest, highest, true);
+  if (from == T0) out.T = rootOutwards(kept, T0, lowest, highest, true);
   double gfound = 0.0;
   // The point found is evaluated last: its roots and coefficients are the ones kept. Where
   // the scan of roots finds one root on one side of a temperature and two on the other (near
@@ -676,7 +653,7 @@ bool twofluid::FluidSteps<S, F>::saturation(S& s, int only, double P, double Tst
 }
 
 template <class S, class F>
-void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturation& sat) {
+void FluidSteps<S, F>::installSaturation(S& s, double P, const Saturation& sat) {
   const auto [eosV, eosL] = eosPhases(s);
   s.T_ = Value(sat.T, "K");
   s.P_ = Value(P, "Pa");
@@ -703,7 +680,7 @@ void twofluid::FluidSteps<S, F>::installSaturation(S& s, double P, const Saturat
 // coefficient is 1: its saturation is the temperature at which its vapour pressure is Pset
 // (its K-value 1), the absent components' K-values there from the phases' fugacities.
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
+Verdict FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   const bool eos = static_cast<bool>(eosPhases(s));
   if (only < 0 || (!eos && !std::is_base_of_v<FlashVlTx, F>)) return std::nullopt;
   const double P = s.Pset_.toDouble();
@@ -783,8 +760,8 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::leverOnSaturation(S& s, int only) 
 // outwards from the start and closed by regula falsi, and the Newton solve polishes the state
 // found. Only a failed solve comes here; what it returns stands where this finds nothing.
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
-                                                           const FlashOutcome& sofar) try {
+Verdict FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
+                                       const FlashOutcome& sofar) try {
   const FlashMode fm = s.flashMode_;
   const auto n = idx(NCOMPONENTS);
   if ((fm != FlashMode::PH && fm != FlashMode::PS) || s.ended_(sofar.code) || z.size() != n)
@@ -797,15 +774,15 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vect
     s.P_ = Value(P, "Pa");
     s.fillkvl(s.P_, s.T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
-    s.alfa_ = Value(twofluid::rachfordRice(K, z));
+    s.alfa_ = Value(rachfordRice(K, z));
     return residualRow(s, 0, g);
   };
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
   const double start = s.T.toDouble();
-  const twofluid::FlashState failed(static_cast<const F&>(s));
-  const double found = twofluid::rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
-                                              ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
+  const FlashState failed(static_cast<const F&>(s));
+  const double found = rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
+                                    ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
   double gfound = 0.0;
   if (!std::isfinite(found) || !residualAt(found, gfound)) {
     // Nothing found: the failed solve's end stands, and the model holds it again.
@@ -824,6 +801,8 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::restartIdeal(S& s, const std::vect
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
+
+}  // namespace twofluid
 
 template class StreamTwo<FlashVl>;
 template class StreamTwo<FlashVlT>;

@@ -1,5 +1,6 @@
-// Specifications met by more than one state: the ideal mixture's split whose heats (or
-// density) fall inside its two-phase range, and PC-SAFT's split beside a lone liquid.
+// Specifications met by more than one state of the ideal and the activity liquid's streams:
+// the mixture's split whose heats (or density) fall inside its two-phase range, and the one
+// component's liquid whose density holds at every pressure.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -10,23 +11,19 @@
 #include "../RisingRoot.h"
 #include "FlashState.h"
 #include "FluidSteps.h"
-#include "PhaseSplit.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/phases/ActivityInterface.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Ideal.h"
-#include "orvan/phases/Pcsaft.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/Total.h"
 #include "orvan/streams/StreamTwo.h"
 #include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/FixedUnit.h"
 
 using Orvan::Utility::FlashMode;
-using twofluid::idx;
 
 namespace {
 
@@ -41,6 +38,8 @@ const FixedUnit& pascal() {
 }
 
 }  // namespace
+
+namespace twofluid {
 
 // A mixture's ideal split moves its components between a liquid whose heats do not depend on
 // P and whose volume is a function of T and the composition alone, and an ideal gas. Far above
@@ -63,7 +62,7 @@ const FixedUnit& pascal() {
 // The scan that decides it: the specified quantity of the ideal split along the free
 // variable v (T for PH and PS, P for RT) from the end's state, which every exit puts back.
 template <class S, class F>
-struct twofluid::FluidSteps<S, F>::MetScan {
+struct FluidSteps<S, F>::MetScan {
   struct Point {
     double v, g, a;
   };
@@ -117,10 +116,9 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     s.fillkvl(s.P_, s.T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
   }
-  // The K-values at v as fillK gives them, with the stream's T_ and P_ at v but its own
-  // K-values left: where the flash takes them from the components (kvli of each, as fillkvl
-  // does), straight from them. The last few are kept: the bubble and the dew point start from
-  // the same two temperatures.
+  // The K-values at v as fillK gives them (kvli of each component, as fillkvl does), with
+  // the stream's T_ and P_ at v but its own K-values left. The last few are kept: the bubble
+  // and the dew point start from the same two temperatures.
   void fillKOnly(double v) {
     s.T_ = kelvin()(rt ? fixed : v);
     s.P_ = pascal()(rt ? v : fixed);
@@ -129,11 +127,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
         K = k.K;
         return;
       }
-    if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>) {
-      for (int i = 0; i < NCOMPONENTS; ++i) K[idx(i)] = components[i]->kvli(s.T_, s.P_).toDouble();
-    } else {
-      fillK(v);
-    }
+    for (int i = 0; i < NCOMPONENTS; ++i) K[idx(i)] = components[i]->kvli(s.T_, s.P_).toDouble();
     if (keptKs.size() == 4) keptKs.erase(keptKs.begin());
     keptKs.push_back({v, K});
   }
@@ -143,7 +137,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   bool at(double v, double& g, double& a) {
     try {
       fillK(v);
-      a = twofluid::rachfordRice(K, z);
+      a = rachfordRice(K, z);
       s.alfa_ = Value(a);
       if (activity) {
         if constexpr (std::is_base_of_v<FlashVlTx, F>) {
@@ -180,11 +174,9 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     };
     // Newton on 1/T, in which ln K is nearly linear; bracketed where it does not settle.
     const double Tend = kept.T().toDouble();
-    const double T =
-        twofluid::newtonInInverseT(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), 1e-10);
+    const double T = newtonInInverseT(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), 1e-10);
     if (std::isfinite(T)) return T;
-    return twofluid::rootOutwards(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-10,
-                                  1e-10);
+    return rootOutwards(g, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-10, 1e-10);
   }
   // In RT both points at the end's pressure; false where either is none.
   bool pointsInP() {
@@ -257,17 +249,20 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     }
     return from;
   }
+  // Whether a present component moves no positive quantity at v.
+  bool turnsAt(double v) {
+    for (int i = 0; i < NCOMPONENTS; ++i)
+      if (z[idx(i)] > 0.0 && !((v == hi ? movedHi(i) : moved(i, v)) > 0.0)) return true;
+    return false;
+  }
   // On the range's ends and at the end, with the range known.
   void decideTurns() {
     turnsDecided = true;
     turns = liquidEnd;
     turnSought = false;
     try {
-      for (const double v : {hi, end}) {
-        if (turns || !(v > 0.0) || !std::isfinite(v)) continue;
-        for (int i = 0; i < NCOMPONENTS && !turns; ++i)
-          turns = z[idx(i)] > 0.0 && !((v == hi ? movedHi(i) : moved(i, v)) > 0.0);
-      }
+      for (const double v : {hi, end})
+        if (!turns && v > 0.0 && std::isfinite(v)) turns = turnsAt(v);
       turnSought = turns && !rt && !liquidEnd;
     } catch (Error&) {
       turns = true;
@@ -277,8 +272,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   void turnsAtTheEnd() {
     if (rt || !std::isfinite(end) || !(end > 0.0)) return;
     try {
-      for (int i = 0; i < NCOMPONENTS && !turns; ++i)
-        turns = z[idx(i)] > 0.0 && !(moved(i, end) > 0.0);
+      turns = turns || turnsAt(end);
     } catch (Error&) {
       turns = false;
     }
@@ -312,7 +306,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     const double gasConstant = ::R.toDouble();
     try {
       fillKOnly(v);
-      a = twofluid::rachfordRice(K, z);
+      a = rachfordRice(K, z);
       const Value T = s.T_, P = s.P_;
       const double RT = gasConstant * T.toDouble();
       double vapour = 0.0, liquid = 0.0;
@@ -434,28 +428,20 @@ struct twofluid::FluidSteps<S, F>::MetScan {
     }
     return std::isfinite(p.g);
   }
-  // The most the quantity can fall from the anchor u up to any T in [u, w] (w null: the dew
-  // point and beyond), relative to the scale.
-  double fallUp(const Step& u, const Step* w) {
+  // The most the quantity can fall from the anchor u up to any T in [u, w] (up; w null: the
+  // dew point and beyond), or rise from any T in [w, u] up to u (w null: the bubble point),
+  // relative to the scale.
+  double fall(bool up, const Step& u, const Step* w) {
     double d = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
       if (!(z[i] > 0.0)) continue;
-      const double dBeta = (w ? w->beta[i] : 1.0) - u.beta[i];
+      const double dBeta =
+          up ? (w ? w->beta[i] : 1.0) - u.beta[i] : u.beta[i] - (w ? w->beta[i] : 0.0);
       const double most =
-          -u.m[i] + (h ? 0.0 : ::R.toDouble() * ((w ? w->lnK[i] : lnKhi[i]) - u.lnK[i]));
+          -u.m[i] + (!up || h ? 0.0 : ::R.toDouble() * ((w ? w->lnK[i] : lnKhi[i]) - u.lnK[i]));
       if (!(dBeta > 0.0) || !(most > 0.0)) continue;
       if (u.m[i] > 0.0 && (w ? w->m[i] : movedHi(static_cast<int>(i))) > 0.0) continue;
       d += z[i] * dBeta * most;
-    }
-    return std::isfinite(d) ? d / scale : INFINITY;
-  }
-  // The most it can rise from any T in [w, u] up to the anchor u (w null: the bubble point).
-  double fallDown(const Step* w, const Step& u) const {
-    double d = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!(z[i] > 0.0) || !(u.m[i] < 0.0)) continue;
-      const double dBeta = u.beta[i] - (w ? w->beta[i] : 0.0);
-      if (dBeta > 0.0) d -= z[i] * dBeta * u.m[i];
     }
     return std::isfinite(d) ? d / scale : INFINITY;
   }
@@ -463,25 +449,22 @@ struct twofluid::FluidSteps<S, F>::MetScan {
   // the bubble point and below, below it. The rate at which the bound grows along T, from the
   // last step: each next step is taken where it would reach half the margin.
   bool holds(bool up, const Step& above, const Step& below) {
-    const auto fall = [&](const Step& u, const Step* w) {
-      return up ? fallUp(u, w) : fallDown(w, u);
-    };
     const double sign = up ? 1.0 : -1.0;
     const double bound = !up ? ::Tmin.toDouble() : dewSought ? hi : ::Tmax.toDouble();
-    double rate = fall(up ? below : above, up ? &above : &below) / (above.v - below.v);
+    double rate = fall(up, up ? below : above, up ? &above : &below) / (above.v - below.v);
     for (Step u = up ? above : below;
-         (up ? u.v < bound : u.v > bound) && !(fall(u, nullptr) < sign * u.g);) {
+         (up ? u.v < bound : u.v > bound) && !(fall(up, u, nullptr) < sign * u.g);) {
       Step w;
       // The dew point itself is no step: the bound over the rest has just failed there.
       double next = rate > 0.0 ? u.v + 0.5 * u.g / rate : bound;
       if (!(up ? next < bound : next > bound)) next = 0.5 * (u.v + bound);
       bool held = false;
       while (!held && step(next, w)) {
-        held = fall(u, &w) < sign * u.g;
+        held = fall(up, u, &w) < sign * u.g;
         next = u.v + 0.25 * (next - u.v);
       }
       if (!held || !(sign * w.g > 0.0)) return false;
-      rate = std::max(rate, fall(u, &w) / (up ? w.v - u.v : u.v - w.v));
+      rate = std::max(rate, fall(up, u, &w) / (up ? w.v - u.v : u.v - w.v));
       u = std::move(w);
     }
     return true;
@@ -611,7 +594,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
         double a = 0.0;
         return at(v(u), out, a);
       };
-      const double u = q.g == 0.0 ? 2.0 : twofluid::rootOutwards(g, 1.0, 1.0, 2.0, q.g > p.g);
+      const double u = q.g == 0.0 ? 2.0 : rootOutwards(g, 1.0, 1.0, 2.0, q.g > p.g);
       Point r{v(std::isfinite(u) ? u : 1.5), 0.0, 0.0};
       at(r.v, r.g, r.a);
       met.push_back(r);
@@ -735,7 +718,7 @@ struct twofluid::FluidSteps<S, F>::MetScan {
 };
 
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
+Verdict FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
   const FlashMode fm = s.flashMode_;
   const bool rt = fm == FlashMode::RT;
   if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return std::nullopt;
@@ -761,205 +744,42 @@ twofluid::Verdict twofluid::FluidSteps<S, F>::metMoreThanOnce(S& s, const std::v
   return MetScan(s, z, rt, h, spec, fixed, activity).run();
 }
 
-template <class F>
-std::string StreamTwo<F>::metMoreThanOnce(std::vector<double>* metStates) {
-  twofluid::Verdict many =
-      twofluid::FluidSteps<StreamTwo, F>::metMoreThanOnce(*this, scannedFeed_());
-  if (!many) return {};
-  if (metStates != nullptr) *metStates = std::move(many->states);
-  return many->message;
-}
-
-// PC-SAFT takes each phase's H and S from the ideal model of its kind, and the phase split
-// names a lone root a liquid or a vapour by its density. Beside a mixture's dew point at
-// high pressure the fluid that the split's vapour becomes past it is dense, a lone root
-// named liquid: there H (and S) jump down as T rises, by about the heat of vaporisation
-// (CH4/C2H6/n-hexane/CO2 at 14 MPa: the split's H at 368.0 K, vapour fraction 0.975, lies
-// 0.9 MJ/kmol above the liquid's at 368.5 K). A value in the jump is met by a split below
-// the dew point and by the liquid above it, and the Newton flash ends on the one on its
-// start's side. Such a specification names no single state.
-//
-// Each phase's ideal heats are linear in its composition, so a split's H lies between the
-// feed's all liquid and all vapour at its temperature: a two-phase end's second state as a
-// lone liquid lies where the feed's liquid meets the value, above the end; the split there
-// says whether the feed is such a root. A liquid end's split lies between the vapour's
-// temperature for the value and the end, looked through by the split at nine points of that
-// range from the end down and closed where its H crosses the value. Both only past the feed's
-// pseudo-critical temperature (the sum of z Tc), where the dense fluid beside a dew point is named
-// liquid; a vapour end is left to the one-phase check (its split would lie above it, up to where
-// the feed's liquid meets the value, a range too wide to look through on every gas). Returns the
-// flash's code, or the refusal's with both states named; the state is left as it was.
+// The ideal liquid's density of one component can be a function of T alone: where it is the
+// specified density, an RT flash meets it at every pressure at which the liquid is the phase,
+// and past the critical temperature the vapour meets it too, at RT/v (CH4 at 284.2 K: the
+// density of its liquid at 50 MPa is met by a vapour at 23.8 MPa too). The density then fixes no
+// pressure.
 template <class S, class F>
-twofluid::Verdict twofluid::FluidSteps<S, F>::refuseMetBesideSplit(S& s,
-                                                                   const std::vector<double>& z,
-                                                                   const FlashOutcome& sofar) try {
-  const FlashMode fm = s.flashMode_;
-  if ((fm != FlashMode::PH && fm != FlashMode::PS) || !s.ended_(sofar.code)) return std::nullopt;
-  if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
-      dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
-    return std::nullopt;
-  const auto [eosV, eosL] = twofluid::eosPhases(s);
-  const double a = s.alfa_.toDouble();
-  if (eosV == nullptr || a == 1.0 || z.size() != idx(NCOMPONENTS)) return std::nullopt;
-  double pseudoCritical = 0.0;
-  int present = 0;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (z[idx(i)] > 0.0) ++present;
-    pseudoCritical += z[idx(i)] * components[i]->Tc().toDouble();
+std::string FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
+  if (s.flashMode_ != FlashMode::RT) return {};
+  if (only < 0) return {};
+  const double P = s.P_.toDouble(), spec = s.rhoset_.toDouble();
+  if (!(P > 0.0) || !(spec > 0.0)) return {};
+  double rho = 0.0, higher = 0.0;
+  try {
+    rho = components[only]->rhol(s.T_, s.P_, nullptr).toDouble();
+    higher = components[only]->rhol(s.T_, Value(2.0 * P, "Pa"), nullptr).toDouble();
+  } catch (Error&) {
+    return {};
   }
-  // One component splits at one temperature, judged on its saturation.
-  if (present < 2) return std::nullopt;
-  const bool h = fm == FlashMode::PH;
-  const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
-  const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
-  if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return std::nullopt;
-  // The fluid beside a dew point that is named liquid alone is dense, near the critical
-  // packing fraction: a split whose vapour is lighter than it, or a liquid denser than one and
-  // a half times it, lies beside no such point.
-  const double betac = eosV->betac(One).toDouble();
-  if (a > 0.0 && !(eosV->beta_.toDouble() >= betac)) return std::nullopt;
-  if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac))
-    return std::nullopt;
-  const double scale = std::max(std::fabs(spec), 1.0);
-  const FlashState kept(static_cast<const F&>(s));
-  // The temperature at which the feed all of one kind meets the value (each kind's rises
-  // with T), NaN where none does within the streams' bounds.
-  auto kindMeets = [&](double kind) {
-    auto g = [&](double T, double& out) { return ofKind(s, h, spec, kind, T, out); };
-    return twofluid::rootWithin(g, 1e-10, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-12,
-                                1e-12);
-  };
-  // The value of the feed's split at T, relative to the set-point; s holds the split.
-  twofluid::Split feedSplit;
-  auto ofSplit = [&](double T, double& g) {
-    std::string why;
-    try {
-      if (!twofluid::phaseSplit(*eosV, P, T, z, feedSplit, why, false)) return false;
-      s.P_ = Value(P, "Pa");
-      s.T_ = Value(T, "K");
-      s.alfa_ = Value(feedSplit.alfa);
-      for (int i = 0; i < NCOMPONENTS; ++i) s.kVL_[idx(i)] = Value(feedSplit.K[idx(i)]);
-      eosV->beta_ = Value(feedSplit.betaV);
-      eosL->beta_ = Value(feedSplit.betaL);
-      s.prepare_residuals();
-      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) / scale;
-    } catch (Error&) {
-      return false;
-    }
-    return std::isfinite(g);
-  };
-  double other = NAN, otherAlfa = NAN;
-  if (a > 0.0) {
-    // A lone liquid above the end, past the feed's pseudo-critical temperature.
-    const double T = kindMeets(0.0);
-    if (std::isfinite(T) && T > Tend && T > pseudoCritical) {
-      std::string why;
-      twofluid::Split lone;
-      bool formed = false;
-      try {
-        formed = twofluid::phaseSplit(*eosV, P, T, z, lone, why, false);
-      } catch (Error&) {
-      }
-      if (formed && !lone.twoPhase && lone.alfa == 0.0) {
-        other = T;
-        otherAlfa = 0.0;
-      }
-    }
-  } else {
-    // A split below the liquid end, above the vapour's temperature for the value, looked
-    // for from the end down. The value jumps up from the liquid into the split below the dew
-    // point: a change of sign there is no root; one below a split is.
-    const double Tvapour = kindMeets(1.0);
-    if (std::isfinite(Tvapour) && Tvapour < Tend) {
-      constexpr int points = 8;
-      double Tup = NAN, gUp = NAN;
-      bool splitUp = false;
-      for (int k = points; k >= 0 && !std::isfinite(other); --k) {
-        const double T = Tvapour + (Tend - Tvapour) * k / (points + 1.0);
-        double g = NAN;
-        if (!ofSplit(T, g)) {
-          Tup = NAN;
-          continue;
-        }
-        const bool split = feedSplit.twoPhase;
-        // The split's upper end: the point above, or where the point above lies past the
-        // dew point, the split's edge below it, whose value is the jump's upper side.
-        double hi = Tup, gHi = gUp;
-        bool bracketed = std::isfinite(Tup) && splitUp;
-        if (std::isfinite(Tup) && !splitUp && split) {
-          double below = T, past = Tup, gBelow = g;
-          while (past - below > 1e-9 * past) {
-            const double mid = 0.5 * (below + past);
-            double gMid = NAN;
-            if (!ofSplit(mid, gMid)) break;
-            if (feedSplit.twoPhase) {
-              below = mid;
-              gBelow = gMid;
-            } else {
-              past = mid;
-            }
-          }
-          hi = below;
-          gHi = gBelow;
-          bracketed = below > T;
-        }
-        if (bracketed && (g < 0.0) != (gHi < 0.0)) {
-          // The bracket [T, hi] mapped onto [1, 1.03], the first step of rootOutwards.
-          auto inside = [&](double u, double& out) {
-            return ofSplit(T + (hi - T) * (u - 1.0) / 0.03, out);
-          };
-          const double u =
-              twofluid::rootWithin(inside, s.solver_.TOLF(), 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
-          if (std::isfinite(u) && feedSplit.twoPhase) {
-            other = T + (hi - T) * (u - 1.0) / 0.03;
-            otherAlfa = feedSplit.alfa;
-          }
-        }
-        Tup = T;
-        gUp = g;
-        splitUp = split;
-      }
-    }
-  }
-  kept.restore(static_cast<F&>(s));
-  if (!std::isfinite(other)) return std::nullopt;
-  const double Tlow = std::min(Tend, other), Thigh = std::max(Tend, other);
-  const double aLow = Tend < other ? a : otherAlfa, aHigh = Tend < other ? otherAlfa : a;
-  std::ostringstream text;
-  text.precision(10);
-  text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
-       << " specified is met twice at " << P << " Pa, at " << Tlow << " K (vapour fraction " << aLow
-       << ") and at " << Thigh << " K (vapour fraction " << aHigh
-       << "), on either side of the feed's dew point, where its " << (h ? "enthalpy" : "entropy")
-       << " falls as the split's vapour becomes a lone root named liquid (each phase takes the "
-          "heats of its kind's ideal model): it names no single state";
-  return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes, {Tlow, Thigh});
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
+  if (!(std::fabs(higher - rho) <= 1e-12 * std::fabs(rho))) return {};
+  if (!(std::fabs(rho - spec) <= 1e-9 * spec)) return {};
+  return said(8, "RT flash: the liquid of ", components[only]->name(), " at ", s.T_.toDouble(),
+              " K has the specified density at every pressure, so the density fixes no pressure");
 }
 
-template <class F>
-int StreamTwo<F>::refuseMetBesideSplit_(int code) {
-  const twofluid::Verdict twice = twofluid::FluidSteps<StreamTwo, F>::refuseMetBesideSplit(
-      *this, scannedFeed_(), this->judged_(code));
-  return twice ? this->record_(*twice).code : code;
-}
-
-template twofluid::Verdict
-twofluid::FluidSteps<StreamTwoSolid<FlashVlT>, FlashVlT>::metMoreThanOnce(
-    StreamTwoSolid<FlashVlT>&, const std::vector<double>&);
-template twofluid::Verdict
-twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::metMoreThanOnce(
-    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&);
-template std::string StreamTwo<FlashVl>::metMoreThanOnce(std::vector<double>*);
-template std::string StreamTwo<FlashVlT>::metMoreThanOnce(std::vector<double>*);
-template std::string StreamTwo<FlashVlTx>::metMoreThanOnce(std::vector<double>*);
-template std::string StreamTwo<FlashLlTx>::metMoreThanOnce(std::vector<double>*);
-template int StreamTwo<FlashVl>::refuseMetBesideSplit_(int);
-template int StreamTwo<FlashVlT>::refuseMetBesideSplit_(int);
-template int StreamTwo<FlashVlTx>::refuseMetBesideSplit_(int);
-template int StreamTwo<FlashLlTx>::refuseMetBesideSplit_(int);
-template twofluid::Verdict
-twofluid::FluidSteps<StreamTwoSolid<FlashVlTx>, FlashVlTx>::refuseMetBesideSplit(
-    StreamTwoSolid<FlashVlTx>&, const std::vector<double>&, const FlashOutcome&);
+template Verdict FluidSteps<StreamVlT, FlashVlT>::metMoreThanOnce(StreamVlT&,
+                                                                  const std::vector<double>&);
+template Verdict FluidSteps<StreamVlTx, FlashVlTx>::metMoreThanOnce(StreamVlTx&,
+                                                                    const std::vector<double>&);
+template Verdict FluidSteps<StreamSolidVlT, FlashVlT>::metMoreThanOnce(StreamSolidVlT&,
+                                                                       const std::vector<double>&);
+template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::metMoreThanOnce(
+    StreamSolidVlTx&, const std::vector<double>&);
+template std::string FluidSteps<StreamVlT, FlashVlT>::liquidFixesNoPressure(StreamVlT&, int);
+template std::string FluidSteps<StreamVlTx, FlashVlTx>::liquidFixesNoPressure(StreamVlTx&, int);
+template std::string FluidSteps<StreamSolidVlT, FlashVlT>::liquidFixesNoPressure(StreamSolidVlT&,
+                                                                                 int);
+template std::string FluidSteps<StreamSolidVlTx, FlashVlTx>::liquidFixesNoPressure(StreamSolidVlTx&,
+                                                                                   int);
+}  // namespace twofluid

@@ -257,14 +257,6 @@ int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, const Value& hOffs
       judge_(stream, flash, T, hOffset, sOffset, tag, anywhere, sofar, solve, scan, extra));
 }
 
-int RisingRoot::apply(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
-                      const Value& sOffset, const std::string& tag, bool anywhere, int code,
-                      const std::function<int()>& solve, std::vector<double>& scan,
-                      const std::vector<double>& extra) {
-  return apply(stream, flash, T, hOffset, sOffset, tag, anywhere, flash.judged_(code), solve, scan,
-               extra);
-}
-
 FlashOutcome RisingRoot::judge_(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
                                 const Value& sOffset, const std::string& tag, bool anywhere,
                                 const FlashOutcome& sofar, const std::function<int()>& solve,

@@ -43,11 +43,6 @@ public:
                    const Value& sOffset, const std::string& tag, bool anywhere,
                    const FlashOutcome& sofar, const std::function<int()>& solve,
                    std::vector<double>& scan, const std::vector<double>& extra = {});
-  // The same for a flash that returned code, its verdict read from its end.
-  static int apply(Stream& stream, Flash& flash, Value& T, const Value& hOffset,
-                   const Value& sOffset, const std::string& tag, bool anywhere, int code,
-                   const std::function<int()>& solve, std::vector<double>& scan,
-                   const std::vector<double>& extra = {});
 
   // The verdict apply settles: the refusal the scan finds, else the last solve's end.
   static FlashOutcome judge_(Stream& stream, Flash& flash, Value& T, const Value& hOffset,

@@ -87,8 +87,6 @@ protected:
   // solver's code) recorded and made the outcome, with the code that agrees with it (a
   // refusal's code where the verdict's was 0 or "another start may do"). Returns that code.
   int settle_(const FlashOutcome& verdict);
-  // The solver's end as it stands settled: settle_(judged_(code)).
-  int settle_(int code) { return settle_(judged_(code)); }
   // Records a step's refusal of the end (FlashOutcome::refused) and returns its code.
   int refuse_(std::string why, FlashOutcome::Kind kind = FlashOutcome::Kind::refused,
               std::vector<double> states = {});

@@ -111,8 +111,7 @@ int StreamTabular<Kind>::solveFlash(bool simultaneous, bool skip) try {
   for (const Quantity& k : kVL) table.push_back(k.toDouble());
   return RisingRoot::apply(
       *this, *this, this->T_, this->hOffset_, this->sOffset_, this->Tphase->fullTag(), preset,
-      this->outcome(),
-      [this] { return Base::solveFlash(false, false); }, risingRootScan_, table);
+      this->outcome(), [this] { return Base::solveFlash(false, false); }, risingRootScan_, table);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -274,7 +274,7 @@ int twofluid::FluidStream<Own, F>::solveFlash(bool simultaneous, bool skip) try 
   if constexpr (held)
     if (!simultaneous) trial.emplace(s, [this] { return absentEnd_(); });
   const int code = FluidSteps<Own, F>::road(s, simultaneous, skip);
-  return simultaneous ? code : this->settle_(code);
+  return simultaneous ? code : this->settle_(this->judged_(code));
 } catch (Error& e) {
   e.append(named_("solveFlash").c_str());
   throw;

@@ -962,10 +962,10 @@ namespace {
 // 310 K), fed the kernel's wet gas (5.8 % water) at 0.05 kmol/s, 300 K and 1 bar: FEED -> M1
 // -> MIX -> K: gas KO -> DIV: the recycle fraction to BACK -> RVC (PT, 310 K, 9 bar) -> RECY
 // -> M1 (torn), the rest to PROD; the condensate LIQ out.
-std::unique_ptr<TestSheet> trainLoop(double recycle) {
+std::unique_ptr<TestSheet> trainLoop(double recycle, int stages = 2) {
   auto fs = testflowsheet::newSheet();
   fs->addUnit("Mixer", unit("M1"));
-  fs->addUnit("MultiCompressorIntercooled2", unit("K"));
+  fs->addUnit("MultiCompressorIntercooled" + std::to_string(stages), unit("K"));
   fs->addUnit("Divider", separator("DIV"));
   addDrum(*fs, "RVC", "PT", 310.0, 0.0, 9e5);
   fs->addStream("StreamIdealLiquidVapor", stream("FEED"), "source", "out", "M1", "in");
@@ -1124,15 +1124,32 @@ TEST_F(EditedSheets, DISABLED_AntiSurgeFeedsOneAfterAnother) {
   std::string list;
   for (const std::string& d : differing) list += d + "\n";
   EXPECT_EQ(solves, 30);
-  // What remains lies within the solves' own tolerances, where each loop ends from its own
-  // start. Fed nothing or 1e-12 kmol/s in sequential mode (4), the passes stop where their
-  // flows change by less than seqTol, about 1e-13 kmol/s above none, and that remnant is the
-  // gas each loop started from (the fresh torn copy's guess: 0.154 kmol/s). Flowing, the
-  // passes of the anti-surge loop (2) end apart by the tolerance of the mixer's flash, which
-  // starts from the state its outlet holds: temperatures 2e-7 K apart, an entropy 4e-9 of
-  // itself; the Newton solves agree. Fed twenty times its design (2), the edited train's
-  // torn copy, saturated at the cooler's 310 K and 9 bar, ends on its dew point with a
-  // liquid fraction of 4.4e-16 where the fresh one's holds none.
+  // What remains is each solve ending within its own tolerance from its own start, measured
+  // case by case (the first numbers apart, and where the two calculations part):
+  // - Sequential, fed nothing (anti-surge and train): the passes stop once a pass moves the
+  //   flows by less than seqTol, with 7.5e-13 kmol/s (edited) and 4.8e-13 (fresh) in the
+  //   anti-surge mixer, 7.1e-13 and 1.3e-12 in the train's, left of the gas each loop
+  //   started from, the design's and the torn copy's guess (the train's -1.895e8 against
+  //   -1.175e8 J/kmol). At seqTol 1e-14 both end empty and agree in every number
+  //   (TrainPassedEmptyHoldsItsOutletsAsAFreshLoop).
+  // - Anti-surge, sequential, fed 1e-12 kmol/s: the edited loop's first pass moves the flows
+  //   it kept by 1.4e-13 and stops; its mixer mixes feed and recycle in other shares, 2.9 K
+  //   apart, 0.12 K at seqTol 1e-14, 7e-4 K at 1e-16.
+  // - Train, sequential, fed 1e-12 kmol/s: the fresh loop ends "non decreasing residues" at
+  //   its 21st pass, where the edited converges. Its torn copy starts as a new stream, 0.154
+  //   kmol/s of equal shares: while that gas decays by 0.3 a pass below the feed's trace
+  //   (some 22 passes) the copy's enthalpy moves 1/0.3 times more each pass, and the passes'
+  //   rule stops it after eleven such. Fed 1e-14 or 1e-11 kmol/s it converges.
+  // - Anti-surge, sequential, fed a fiftieth and all of the design: the mixer's PH flash,
+  //   started from the state its outlet holds, ends within its tolerance (rows at 7.5e-11
+  //   and 6.5e-11): 1.9e-7 and 1.5e-7 K apart, entropies 5e-9 of themselves. With the
+  //   streams' flash tolerance at 1e-12 the gap is 5e-9 and 2e-10 K, 1 and 0 numbers apart.
+  // - Train, Newton, fed twenty times its design (calculate, simultaneous): the torn copy,
+  //   its inputs the same to 1e-16, ends on the dew point of the gas dried at 310 K and 9 bar,
+  //   9e-13 K (edited) and 4e-13 K (fresh) below 310 K, its vapour fraction 4.4e-16 below 1
+  //   edited and exactly 1 fresh. A fresh PT flash of either state gives a liquid fraction of
+  //   4.9e-15 and 4.7e-15, a PH flash 3.6e-11 at 2.6e-9 K below, within its tolerance: the
+  //   edited copy holds the phases its own flash gives.
   EXPECT_EQ(differing.size(), 8u) << list;
   const std::vector<std::string> named = {
       "anti-surge sequential feed x0",    "anti-surge sequential feed x2e-11",
@@ -1189,4 +1206,99 @@ TEST_F(EditedSheets, NewtonStoppedFeedEmptiesAsAFreshLoop) {
       for (const std::string& line : d) list += line + "\n";
       EXPECT_TRUE(d.empty()) << d.size() << " numbers apart:\n" << list;
     }
+}
+
+// The train solved by the passes at its design feed, then fed nothing and passed again, to a
+// tolerance the passes meet only where the loop holds no flow at all (1e-14): the train's gas
+// outlet, its one-phase stream copied into the two-phase KO without flow, holds the copied
+// state in its vapour (the total's H, -1.17469e8 J/kmol: the equal shares the empty mixer
+// hands on, dried at 310 K and 9 bar), not the vapour that flowed last (the dried gas's
+// -1.89460e8), and its liquid holds none of it (not half of nothing at no composition), in
+// KO and in the divider's outlets after it; every number is a fresh loop's.
+TEST_F(EditedSheets, TrainPassedEmptyHoldsItsOutletsAsAFreshLoop) {
+  auto emptyPassed = [] {
+    auto fs = trainLoop(0.3);
+    fs->seqTol = Value(1e-14);
+    return fs;
+  };
+  auto fs = emptyPassed();
+  solve(*fs, Mode::sequential);
+  ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+  auto fresh = emptyPassed();
+  for (TestSheet* sheet : {fs.get(), fresh.get()}) {
+    total(*sheet, "FEED").ndot = Value(0.0, "kmol/s");
+    s(*sheet, "FEED").go(Calculatable::sequential, 0);
+    solve(*sheet, Mode::sequential);
+    EXPECT_EQ(errorCount(*sheet), 0) << firstError(*sheet);
+    EXPECT_EQ(total(*sheet, "KO").ndot.toDouble(), 0.0);
+  }
+  for (const char* tag : {"KO", "BACK", "PROD"}) {
+    const auto* vapour = dynamic_cast<const Phase::MassMolarProperties*>(
+        s(*fs, tag).findPhase(Orvan::Utility::PhaseIndex::vapor));
+    const Phase::Mass* liquid = s(*fs, tag).findPhase(Orvan::Utility::PhaseIndex::liquid1);
+    ASSERT_NE(vapour, nullptr) << tag;
+    ASSERT_NE(liquid, nullptr) << tag;
+    EXPECT_EQ(vapour->fraction.toDouble(), 1.0) << tag;
+    EXPECT_EQ(liquid->fraction.toDouble(), 0.0) << tag;
+    EXPECT_NEAR(vapour->H.toDouble(), total(*fs, tag).H.toDouble(), 1e-3) << tag;
+    EXPECT_NEAR(vapour->H.toDouble(), -1.17469e8, 1e-5 * 1.17469e8) << tag;
+  }
+  const std::vector<std::string> d = differences(*fs, *fresh);
+  std::string list;
+  for (const std::string& line : d) list += line + "\n";
+  EXPECT_TRUE(d.empty()) << d.size() << " numbers apart:\n" << list;
+}
+
+// The trains of one, two and three stages in the anti-surge loop, solved at their design feed,
+// then fed nothing and fed again, each solved again in every mode (the passes to 1e-14, where
+// a loop fed nothing ends empty) and held against a fresh loop fed the same: every number of
+// every unit and stream, every string. Fed nothing, the gas outlet a train copies into KO
+// holds the copied state in its vapour, all of it.
+TEST_F(EditedSheets, DISABLED_TrainsStoppedAndFedAgain) {
+  int solves = 0, outlets = 0;
+  std::vector<std::string> differing;
+  for (int stages : {1, 2, 3})
+    for (Mode m : modes) {
+      auto make = [&] {
+        auto fs = trainLoop(0.3, stages);
+        fs->seqTol = Value(1e-14);
+        return fs;
+      };
+      auto fs = make();
+      solve(*fs, m);
+      ASSERT_EQ(errorCount(*fs), 0) << firstError(*fs);
+      for (double scale : {0.0, 1.0}) {
+        const std::string what = std::to_string(stages) + " stages " + name(m) + " feed x" +
+                                 testing::PrintToString(scale);
+        auto fresh = make();
+        for (TestSheet* sheet : {fs.get(), fresh.get()}) {
+          total(*sheet, "FEED").ndot = Value(scale * 0.05, "kmol/s");
+          s(*sheet, "FEED").go(Calculatable::sequential, 0);
+          solve(*sheet, m);
+        }
+        ++solves;
+        if (scale == 0.0) {
+          const auto* vapour = dynamic_cast<const Phase::MassMolarProperties*>(
+              s(*fs, "KO").findPhase(Orvan::Utility::PhaseIndex::vapor));
+          ++outlets;
+          if (vapour == nullptr || vapour->fraction.toDouble() != 1.0 ||
+              !(std::fabs(vapour->H.toDouble() - total(*fs, "KO").H.toDouble()) <= 1e-3))
+            differing.push_back(what + ": KO's vapour off its total");
+        }
+        const std::vector<std::string> d = differences(*fs, *fresh);
+        if (!d.empty())
+          differing.push_back(what + ": " + std::to_string(d.size()) + ", first " + d.front());
+      }
+    }
+  std::string list;
+  for (const std::string& d : differing) list += d + "\n";
+  EXPECT_EQ(solves, 18);
+  EXPECT_EQ(outlets, 9);
+  // The three-stage train's passes fed again end apart where its first compressor's flash,
+  // started from the state its outlet holds, ends within its tolerance: 5.4e-8 K, the
+  // cooler's duty 1.4e-4 W of 105555 W.
+  EXPECT_EQ(differing.size(), 1u) << list;
+  if (!differing.empty()) {
+    EXPECT_EQ(differing.front().rfind("3 stages sequential feed x1:", 0), 0u) << list;
+  }
 }

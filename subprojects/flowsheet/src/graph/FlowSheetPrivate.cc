@@ -145,11 +145,17 @@ void copyAcross(Stream& to, const Stream& from) {
   to.setphase(from.phaseIndex(0));
   to.calculateXnoFlash(to.representation());
   const bool flowing = to.Tphase->totalFlow().toDouble() > 0.0;
+  const Phase::Mass* matched = to.findPhase(from.phaseIndex(0));
   const std::vector<Quantity>& total = to.Tphase->fracs();
   for (Phase::Mass* phase : to.phases()) {
     if (phase == nullptr) continue;
+    // Without flow the balance gives each phase an equal share of nothing; the matching phase
+    // holds the copied state all the same. Left so, the others kept no composition and the
+    // properties of whatever they held last, and the matching one those of the gas that
+    // flowed last.
+    if (!flowing) phase->fraction = phase == matched ? One : Zero;
     if (phase->fraction.toDouble() > 0.0) {
-      if (flowing) phase->calculateProperties(to.P, to.T, true);
+      phase->calculateProperties(to.P, to.T, true);
       continue;
     }
     std::vector<Quantity>& fracs = phase->fracs();

@@ -109,8 +109,9 @@ public:
   // nearest P. NaN where the side holds no stable point. The model is left as it was.
   double ownBranch(double P, double T, const Vector& x, bool dense, double betac);
   // The least dP/dbeta that the pressure row of the phase counts as stable at T for sumx
-  // kmol of the composition of the last precompute: 2 % of R T rho(beta = 1) in
-  // calculatePressureEos_.
+  // kmol of the composition of the last precompute: 2 % of R T rho(beta = 1). In a loop so
+  // shallow that the slope at betac falls by less than 1.5 times this, calculatePressureEos_
+  // counts slopes down to that fall as stable (the saturated roots' are about twice it).
   virtual Value slopeMargin(const Value& T, const Value& sumx) const;
   // The slope at which branchEnd ends the branch of a phase of this type: slopeMargin
   // unless a model moves it (a cubic vapour's near its mechanical-critical temperature).
@@ -122,8 +123,8 @@ public:
   // The reduced density where the branch of a phase of this type ends at T and the
   // composition x (sumx kmol): where dP/dbeta falls to endMargin, on the dense side of betac
   // for a liquid and the light side for a vapour. Where that is slopeMargin, below which
-  // the pressure row calls a slope unstable, the pressure row has no root of the type's kind
-  // past it, so the end is where such a root vanishes: a liquid has one at P exactly where
+  // the pressure row calls a slope unstable outside a shallow loop, the pressure row has no
+  // root of the type's kind past it, so the end is where such a root vanishes: a liquid has one at P exactly where
   // the raw pressure at the end is at most P, a vapour where it is at least P (a cubic
   // vapour near its mechanical-critical temperature ends further in, where the row's margin
   // still calls the slopes before the end unstable). Refined by Newton's method on plain

@@ -133,6 +133,17 @@ void EosInterface::calculatePressureEos_(const Value& T, const Vector& x, const 
       P = P * (betac_ - betavm_) / (beta_ - betavm_);
       ORVAN_LOG(4, "corrected pressure 4 = " << printed(P));
     }
+    // A vapour denser than betac takes the raw pressure from the mechanical-critical
+    // temperature up and the substitute below it, which differ there by the raw pressure's
+    // whole rise past betac (a water-rich vapour at b/v 0.573: 51.8 against 11.6 MPa): the
+    // substitute comes in as the loop opens, by a smoothstep in the slope lost at betac (all
+    // of it from 0.3 of the whole margin on), so that the row has no jump in T for a solve
+    // to stall on.
+    if (type == PhaseType::vapor && branch == Branch::atCritical) {
+      const Value u = -atBetac / full / 0.3;
+      if (u.toDouble() > 0.0 && u.toDouble() < 1.0)
+        P = Pcalc_ + u * u * (3.0 - 2.0 * u) * (P - Pcalc_);
+    }
   }
   requireFinite(P, function, "the pressure", beta_);
   ORVAN_LOG(4, "P = " << printed(P));

@@ -371,3 +371,26 @@ TEST_F(CubicWater, JustAboveTheSaturationPressureNearTheCriticalPoint) {
     EXPECT_EQ(t.back, 4) << t.first;
   }
 }
+
+// The bubble points of CO2 0.1 / N2 0.05 in water at 40 and 50 MPa in Peng-Robinson: PT
+// flashes 0.01 K apart fall continuously to the vapour fraction 0 between the table's
+// temperatures (at 40 MPa 0.0065 at 624.79 K, at 50 MPa 0.0001 at 613.35 K), past which the
+// fluid is one phase. The PA at 0 ends there from any start. Its Newton solve passes the
+// mechanical-critical temperature of its incipient vapour's composition (475.86 K at 40 MPa,
+// where that vapour lies at b/v 0.573, above its critical density), where the vapour's
+// pressure row goes over to its substitute without a jump.
+TEST_F(CubicWater, BubblePointsOfACarbonDioxideAndNitrogenFeedAt40And50MPa) {
+  const std::vector<double> z = {0.1, 0.0, 0.85, 0.05, 0.0};
+  struct Case {
+    double P, below, above;
+  } cases[] = {{40e6, 624.79, 624.80}, {50e6, 613.35, 613.36}};
+  for (const Case& c : cases)
+    for (double T0 : {400.0, 620.0}) {
+      SCOPED_TRACE(std::to_string(c.P) + " Pa from " + std::to_string(T0) + " K");
+      EXPECT_GT(vapourFraction(*pt(pr, c.P, c.below, z)), 0.0);
+      auto s = pa(pr, c.P, T0, 0.0, z);
+      EXPECT_EQ(messages(*s), "");
+      EXPECT_GT(s->T.toDouble(), c.below);
+      EXPECT_LT(s->T.toDouble(), c.above);
+    }
+}

@@ -123,8 +123,8 @@ public:
   // The reduced density where the branch of a phase of this type ends at T and the
   // composition x (sumx kmol): where dP/dbeta falls to endMargin, on the dense side of betac
   // for a liquid and the light side for a vapour. Where that is slopeMargin, below which
-  // the pressure row calls a slope unstable outside a shallow loop, the pressure row has no
-  // root of the type's kind past it, so the end is where such a root vanishes: a liquid has one at P exactly where
+  // the pressure row calls a slope unstable, the pressure row has no root of the type's kind
+  // past it, so the end is where such a root vanishes: a liquid has one at P exactly where
   // the raw pressure at the end is at most P, a vapour where it is at least P (a cubic
   // vapour near its mechanical-critical temperature ends further in, where the row's margin
   // still calls the slopes before the end unstable). Refined by Newton's method on plain
@@ -133,7 +133,8 @@ public:
   // roots end at its edge: the end is betac, as at or above the mechanical-critical
   // temperature of the cubic equations, where their pressure row refuses no slope and the
   // raw pressure rises everywhere. NaN where the side holds no end. Runs precompute(T, x);
-  // beta_ and the pressure members stay as they are.
+  // beta_ and the pressure members stay as they are. In a shallow loop the pressure row
+  // keeps roots on slopes below slopeMargin too (calculatePressureEos_).
   virtual Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
                           Orvan::Utility::PhaseType type) const;
   // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the

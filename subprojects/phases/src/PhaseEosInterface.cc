@@ -40,6 +40,20 @@ void requireOffBound(const Value& beta, double bound, const char* function, cons
   throw ErrorRunTime(function, text.str());
 }
 
+// The slope below which the pressure row holds a phase unstable: the whole margin, except
+// within a shallow loop below the mechanical-critical temperature, where the saturated roots'
+// slopes are about twice the loss of slope at betac, s = -dP/dbeta(betac): there the margin
+// is s itself (a smooth minimum of s and the whole margin), so that those roots stay roots of
+// the row.
+Value loopMargin(const Value& full, const Value& atBetac) {
+  if (!(atBetac.toDouble() < 0.0)) return full;
+  const Value u = -atBetac / full;
+  const double v = u.toDouble();
+  if (v >= 1.5) return full;
+  if (v <= 0.5) return full * u;
+  return full * (u - (u - 0.5) * (u - 0.5) / 2.0);
+}
+
 }  // namespace
 
 // beta_ is a dimensionless number from the start: a phase whose totals a unit forms before
@@ -87,13 +101,15 @@ void EosInterface::calculatePressureEos_(const Value& T, const Vector& x, const 
   }
 
   if (branch != Branch::none) {
-    const Value margin = slopeMargin(T, sumx);
+    const Value full = slopeMargin(T, sumx);
+    const Value atBetac = deosdbeta(T, betac_, sumx);
+    const Value margin = loopMargin(full, atBetac);
     if (branch == Branch::atCritical) {
       P = Pcm_;
       ORVAN_LOG(4, "pressure @ betac = " << printed(P));
-      dpdbeta_ = deosdbeta(T, betac_, sumx) - margin;
+      dpdbeta_ = (atBetac - margin) * (full / margin);
     } else {
-      dpdbeta_ = deosdbeta(T, beta_, sumx) - margin;
+      dpdbeta_ = (deosdbeta(T, beta_, sumx) - margin) * (full / margin);
     }
     ORVAN_LOG(4, "dpdbeta = " << printed(dpdbeta_));
 
@@ -116,6 +132,17 @@ void EosInterface::calculatePressureEos_(const Value& T, const Vector& x, const 
       requireOffBound(beta_, betavm_, function, "for a vapour beyond the critical density");
       P = P * (betac_ - betavm_) / (beta_ - betavm_);
       ORVAN_LOG(4, "corrected pressure 4 = " << printed(P));
+    }
+    // A vapour denser than betac takes the raw pressure from the mechanical-critical
+    // temperature up and the substitute below it, which differ there by the raw pressure's
+    // whole rise past betac (a water-rich vapour at b/v 0.573: 51.8 against 11.6 MPa): the
+    // substitute comes in as the loop opens, by a smoothstep in the slope lost at betac (all
+    // of it from 0.3 of the whole margin on), so that the row has no jump in T for a solve
+    // to stall on.
+    if (type == PhaseType::vapor && branch == Branch::atCritical) {
+      const Value u = -atBetac / full / 0.3;
+      if (u.toDouble() > 0.0 && u.toDouble() < 1.0)
+        P = Pcalc_ + u * u * (3.0 - 2.0 * u) * (P - Pcalc_);
     }
   }
   requireFinite(P, function, "the pressure", beta_);

@@ -138,7 +138,7 @@ ComponentGeneric* makeCO2() { return new purecomps::CO2("CO2", true); }
 ComponentGeneric* makeMethane() { return new purecomps::methane("CH4"); }
 ComponentGeneric* makeWater() { return new purecomps::water("H2O"); }
 
-// PA at vapour fractions 0 and 1 over the whole saturation line, from 1 % to 95 % of the
+// PA at vapour fractions 0 and 1 over the whole saturation line, from 1 % to 99 % of the
 // critical pressure (and CO2 at 4 and 6 MPa), each flash started at 300 K and at 20 % above
 // the saturation temperature: the temperature is the equation's saturation (the flash's
 // tolerance on ln(fL/fV), 1e-8, stands for well below 1e-5 K), with neither an error nor a
@@ -152,7 +152,7 @@ TEST(CubicSaturation, SpecifiedVapourFractionEndsOnTheEquationsSaturation) {
     orvantesting::ScopedComponents::install({fluid.make()});
     const double Pc = components[0]->Pc().toDouble(), Tc = components[0]->Tc().toDouble();
     std::vector<double> pressures;
-    for (double r : {0.01, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95})
+    for (double r : {0.01, 0.05, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 0.95, 0.99})
       pressures.push_back(r * Pc);
     if (std::string(fluid.name) == "CO2") {
       pressures.push_back(4e6);

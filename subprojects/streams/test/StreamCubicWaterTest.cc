@@ -295,25 +295,32 @@ TEST_F(CubicWater, WaterRichMixturesAtHighPressure) {
   }
 }
 
-// Six water-rich feeds at 10-50 MPa (about a minute): 90 PAs per equation, at most 55 of which
-// record an error (no state at these pressures, or a solve that stops: "dubious convergence",
-// "plateau"), and four round trips from each state found, at least 140 back. A bubble point at
-// 40 MPa near 625 K (CO2 0.1, N2 0.05 in water), whose PA ends with an error in both
-// equations, is renamed where found: its PH and PS flashes name the one-phase fluid vapour, as
-// both of its tangent-plane stationary points (a lighter and a denser one) lie within 5e-8 of
-// zero distance and the phase split names the fluid by the nearer; at most its 4 round trips.
+// Six water-rich feeds at 10-50 MPa (about a minute): 90 PAs per equation, of which 45 in
+// PR and 47 in SRK record an error, all where the feed has no state at the fraction (PT
+// flashes 1 K apart pass it only where the fraction jumps over it) except SRK's bubble points
+// of CO2 0.1 / N2 0.05 in water at 40 and 50 MPa; and four round trips from each state found,
+// 176 back in PR and 172 in SRK. PR's bubble point of that feed at 40 MPa (624.80 K) is
+// renamed: its PH and PS flashes name the one-phase fluid vapour, as both of its tangent-plane
+// stationary points (a lighter and a denser one) lie within 5e-8 of zero distance and the
+// phase split names the fluid by the nearer: its 4 round trips.
 TEST_F(CubicWater, DISABLED_WaterRichMixturesAtHighPressureWide) {
-  for (const char* type : {pr, srk}) {
+  struct Count {
+    const char* type;
+    int paErrors, back, renamed;
+  } counts[] = {{pr, 45, 176, 4}, {srk, 47, 172, 0}};
+  for (const Count& c : counts) {
     Trips t;
     int pas = 0, paErrors = 0;
-    waterRichSweep(type, waterRich, {10e6, 20e6, 30e6, 40e6, 50e6}, t, pas, paErrors);
+    waterRichSweep(c.type, waterRich, {10e6, 20e6, 30e6, 40e6, 50e6}, t, pas, paErrors);
+    std::printf("%s: %d PA, %d errors; %d round trips, %d back, %d renamed, %d errors, %d wrong\n",
+                c.type, pas, paErrors, t.flashes, t.back, t.renamed, t.errors, t.wrong);
     EXPECT_EQ(pas, 90);
-    EXPECT_LE(paErrors, 55) << type;
-    EXPECT_EQ(t.flashes, 4 * (pas - paErrors)) << type;
-    EXPECT_EQ(t.wrong, 0) << type << ": " << t.first;
-    EXPECT_EQ(t.errors, 0) << type;
-    EXPECT_GE(t.back, 140) << type;
-    EXPECT_LE(t.renamed, 4) << type;
+    EXPECT_LE(paErrors, c.paErrors) << c.type;
+    EXPECT_EQ(t.flashes, 4 * (pas - paErrors)) << c.type;
+    EXPECT_EQ(t.wrong, 0) << c.type << ": " << t.first;
+    EXPECT_EQ(t.errors, 0) << c.type;
+    EXPECT_GE(t.back, c.back) << c.type;
+    EXPECT_LE(t.renamed, c.renamed) << c.type;
   }
 }
 
@@ -370,4 +377,27 @@ TEST_F(CubicWater, JustAboveTheSaturationPressureNearTheCriticalPoint) {
     roundTrips(type, *s, water, t);
     EXPECT_EQ(t.back, 4) << t.first;
   }
+}
+
+// The bubble points of CO2 0.1 / N2 0.05 in water at 40 and 50 MPa in Peng-Robinson: PT
+// flashes 0.01 K apart fall continuously to the vapour fraction 0 between the table's
+// temperatures (at 40 MPa 0.0065 at 624.79 K, at 50 MPa 0.0001 at 613.35 K), past which the
+// fluid is one phase. The PA at 0 ends there from any start. Its Newton solve passes the
+// mechanical-critical temperature of its incipient vapour's composition (475.86 K at 40 MPa,
+// where that vapour lies at b/v 0.573, above its critical density), where the vapour's
+// pressure row goes over to its substitute without a jump.
+TEST_F(CubicWater, BubblePointsOfACarbonDioxideAndNitrogenFeedAt40And50MPa) {
+  const std::vector<double> z = {0.1, 0.0, 0.85, 0.05, 0.0};
+  struct Case {
+    double P, below, above;
+  } cases[] = {{40e6, 624.79, 624.80}, {50e6, 613.35, 613.36}};
+  for (const Case& c : cases)
+    for (double T0 : {400.0, 620.0}) {
+      SCOPED_TRACE(std::to_string(c.P) + " Pa from " + std::to_string(T0) + " K");
+      EXPECT_GT(vapourFraction(*pt(pr, c.P, c.below, z)), 0.0);
+      auto s = pa(pr, c.P, T0, 0.0, z);
+      EXPECT_EQ(messages(*s), "");
+      EXPECT_GT(s->T.toDouble(), c.below);
+      EXPECT_LT(s->T.toDouble(), c.above);
+    }
 }

@@ -249,17 +249,10 @@ TEST_F(PaEnds, SweepOfOneComponentEnds) {
   EXPECT_LE(e.metTwice, 18);
 }
 
-// CO2 at 7.3 MPa, 1.1 % below its critical pressure: the PA ends at the saturation of its
-// pressure row (PR 303.6804 K, SRK 303.6702 K, the two roots b/v 0.2100 and 0.2965 in PR),
-// from its Newton solve or its restart: the scan of the equation's roots takes the loop's
-// ends and finds both roots there. The PH flashes of the PA ends fail, and those of the dew
-// point end above it as a vapour with its enthalpy (PR 303.8090 K, SRK 303.7680 K), from
-// either side: 4 wrong successes. The dew point's vapour there has the volume of the PT
-// vapour at the PH's end (PR 0.12691 m3/kmol at 303.6804 K; PT 0.12644 at 303.800 K, 0.12739
-// at 303.825 K), and PT flashes at 303.65-303.775 K record errors: the PA's saturation and
-// the PT's roots disagree. Of the six PAs none is refused; of the twelve PH flashes two come
-// back, six fail and four end on the dew point's vapour as a success, at most 0.13 K off:
-// the limit the README names for a cubic component within 1 % of its critical pressure.
+// CO2 at 7.3 MPa, 1.1 % below its critical pressure: both saturated roots have slopes below
+// the pressure row's whole margin, and the row keeps them as roots in so shallow a loop, so the PA ends on the equation's saturation, and the PH flashes
+// of its ends come back to them from either side: of the six PAs none is refused or fails, and
+// all twelve PH flashes come back.
 TEST_F(PaEnds, DISABLED_NearTheCriticalPressure) {
   use(Set::kernel);
   Ends e;
@@ -271,10 +264,9 @@ TEST_F(PaEnds, DISABLED_NearTheCriticalPressure) {
   EXPECT_EQ(e.pa, 6);
   EXPECT_EQ(e.refused, 0);
   EXPECT_EQ(e.failed, 0);
-  EXPECT_LE(e.wrong, 4) << e.first;
-  EXPECT_LT(e.worstWrong, 0.13) << e.first;
-  EXPECT_LE(e.backFailed, 6);
-  EXPECT_EQ(e.back + e.metTwice + e.backFailed + e.wrong, 2 * (e.pa - e.refused - e.failed));
+  EXPECT_EQ(e.wrong, 0) << e.first;
+  EXPECT_EQ(e.backFailed, 0);
+  EXPECT_EQ(e.back, 12);
 }
 
 // The same one-component states in the twins with an inert solid, fed no solid: the PA ends

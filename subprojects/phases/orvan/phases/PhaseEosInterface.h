@@ -109,8 +109,9 @@ public:
   // nearest P. NaN where the side holds no stable point. The model is left as it was.
   double ownBranch(double P, double T, const Vector& x, bool dense, double betac);
   // The least dP/dbeta that the pressure row of the phase counts as stable at T for sumx
-  // kmol of the composition of the last precompute: 2 % of R T rho(beta = 1) in
-  // calculatePressureEos_.
+  // kmol of the composition of the last precompute: 2 % of R T rho(beta = 1). In a loop so
+  // shallow that the slope at betac falls by less than 1.5 times this, calculatePressureEos_
+  // counts slopes down to that fall as stable (the saturated roots' are about twice it).
   virtual Value slopeMargin(const Value& T, const Value& sumx) const;
   // The slope at which branchEnd ends the branch of a phase of this type: slopeMargin
   // unless a model moves it (a cubic vapour's near its mechanical-critical temperature).
@@ -132,7 +133,8 @@ public:
   // roots end at its edge: the end is betac, as at or above the mechanical-critical
   // temperature of the cubic equations, where their pressure row refuses no slope and the
   // raw pressure rises everywhere. NaN where the side holds no end. Runs precompute(T, x);
-  // beta_ and the pressure members stay as they are.
+  // beta_ and the pressure members stay as they are. In a shallow loop the pressure row
+  // keeps roots on slopes below slopeMargin too (calculatePressureEos_).
   virtual Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
                           Orvan::Utility::PhaseType type) const;
   // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the

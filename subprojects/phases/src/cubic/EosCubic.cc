@@ -263,8 +263,7 @@ Value Interface::Tcriticalmechanical(const Value& n) const {
 // slope at betac, u = -dP/dbeta(betac) / slopeMargin, down to none: the whole margin from
 // u = 0.3 up, none at the mechanical-critical temperature, a smoothstep between, so that
 // the end meets betac as the temperature rises to it and the margin keeps its first
-// derivatives. The pressure row keeps the whole margin: the one-phase presets hold a phase
-// that has no root on the slopes just below it. A liquid's end keeps it too.
+// derivatives. A liquid's end keeps the whole margin.
 Value Interface::endMargin(const Value& T, const Value& sumx, PhaseType type) const {
   const Value full = slopeMargin(T, sumx);
   if (type != PhaseType::vapor) return full;

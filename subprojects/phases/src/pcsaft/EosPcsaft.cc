@@ -186,10 +186,8 @@ void EosPcsaft::carryState_(bool keep) {
     carry(fractions[i], k.fractions[i]);
     carry(diameters[i], k.diameters[i]);
     carry(fugacityCoefficients[i], k.fugacityCoefficients[i]);
-    for (int j = 0; j < n; ++j) {
-      carry(diameterRatio[i + NC * j], k.diameterRatio[i + NC * j]);
-      carry(contactRdf[i + NC * j], k.contactRdf[i + NC * j]);
-    }
+    carry(diameterRatio[i + NC * i], k.diameterRatio[i + NC * i]);
+    carry(contactRdf[i + NC * i], k.contactRdf[i + NC * i]);
   }
   for (int c = 0; c < 7; ++c) {
     carry(coefA[c], k.coefA[c]);
@@ -371,9 +369,11 @@ int EosPcsaft::Qpertpar_() const {
     S[3] += xm * (d2 * diameters[i]);
   }
   for (int k = 0; k < 4; ++k) zetaPerRho[k] = (pi / 6.0) * S[k];
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i)
-      diameterRatio[i + NC * j] = diameters[i] * diameters[j] / (diameters[i] + diameters[j]);
+  // The chain term reads the pairs of a component with itself alone, d_i d_i / (d_i + d_i):
+  // the other pairs' ratios, on numbers that carry every derivative of a flash, would be read
+  // by nothing.
+  for (int i = 0; i < n; ++i)
+    diameterRatio[i + NC * i] = diameters[i] * diameters[i] / (diameters[i] + diameters[i]);
   const Active& mbar = S[0];
   const Active f1 = 1.0 - 1.0 / mbar;
   const Active f2 = f1 * (1.0 - 2.0 / mbar);
@@ -452,22 +452,21 @@ int EosPcsaft::Qp_eos__() const {
   const Active mbar = zetaPerRho[0] / (pi / 6.0);
   const Active q2 = q * q, q3 = q2 * q, q4 = q2 * q2, q5 = q4 * q;
   Active Zch(0.0), Zchd(0.0);
-  for (int j = 0; j < n; ++j)
-    for (int i = 0; i < n; ++i) {
-      const Active& c = diameterRatio[i + NC * j];
-      const Active cz = c * z2;
-      contactRdf[i + NC * j] = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
-      if (i != j) continue;
-      const Active& g = contactRdf[i + NC * j];
-      const Active dg =
-          1.0 / q2 + 3.0 * cz * (1.0 + z3) / (z3 * q3) + (cz * cz) / q4 * (4.0 + 2.0 * z3) / z3;
-      const Active ddg = 2.0 / q3 + 6.0 * cz * (2.0 + z3) / (z3 * q4) +
-                         4.0 * (cz * cz) / (z3 * z3) * (1.0 + 4.0 * z3 + z3 * z3) / q5;
-      const Active f = fractions[i] * (1.0 - segments[i]);
-      const Active r = dg / g;
-      Zch += f * eta * r;
-      Zchd += f * (r + eta * ddg / g - eta * (r * r));
-    }
+  // The contact values g_ii, the only ones the chain term reads.
+  for (int i = 0; i < n; ++i) {
+    const Active& c = diameterRatio[i + NC * i];
+    const Active cz = c * z2;
+    contactRdf[i + NC * i] = 1.0 / q + 3.0 * cz / q2 + 2.0 * (cz * cz) / q3;
+    const Active& g = contactRdf[i + NC * i];
+    const Active dg =
+        1.0 / q2 + 3.0 * cz * (1.0 + z3) / (z3 * q3) + (cz * cz) / q4 * (4.0 + 2.0 * z3) / z3;
+    const Active ddg = 2.0 / q3 + 6.0 * cz * (2.0 + z3) / (z3 * q4) +
+                       4.0 * (cz * cz) / (z3 * z3) * (1.0 + 4.0 * z3 + z3 * z3) / q5;
+    const Active f = fractions[i] * (1.0 - segments[i]);
+    const Active r = dg / g;
+    Zch += f * eta * r;
+    Zchd += f * (r + eta * ddg / g - eta * (r * r));
+  }
   const Active z23 = z2 * z2 * z2;
   const Active Zhs = mbar * (z3 / q + 3.0 * z1 * z2 / (z0 * q2) + z23 * (3.0 - z3) / (z0 * q3));
   const Active Zhsd =

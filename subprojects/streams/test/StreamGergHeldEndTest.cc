@@ -81,9 +81,9 @@ protected:
 // The PT state itself and the grid's back flashes of the colder one (PH and PS from 10 K
 // above, RT from 0.8 of its pressure): each ends on the vapour, at the state, in few Newton
 // iterations (510 to 517 where a vapour fraction an ulp inside its bound took the liquid's
-// pressure row), and a PT flash of the state started from the answer of a two-phase state
-// (220 K) agrees with it. From 220 K the colder state's solve still runs to its iteration
-// limit (501) before it ends at the state: a cost of that start, not of the held row.
+// pressure row), and a PT flash of the state started from the answer at 220 K agrees with it
+// (from there the colder state's solve still runs to its iteration limit, 501, before it ends
+// at the state: a cost of that start this test leaves open).
 TEST_F(GergHeldEnd, VapourBesideTheEndMetInFewIterations) {
   struct Case {
     const char* mode;

@@ -4,6 +4,7 @@
 // meter) and each answer is checked by a fresh PT flash from another start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -112,6 +113,39 @@ TEST_F(GergHeldEnd, VapourBesideTheEndMetInFewIterations) {
     EXPECT_EQ(again.alfa, 1.0);
     EXPECT_NEAR(again.v, o.v, 1e-9 * o.v);
   }
+}
+
+// The states around both: T in 0.1 K steps over 1 K at 0.98, 1 and 1.02 of each pressure,
+// each flashed PT and, from the grid's starts, PH, PS and RT; a flash is right where it ends
+// on the vapour at the state within the tolerance, and counts its Newton iterations.
+TEST_F(GergHeldEnd, DISABLED_SweepAroundBothStates) {
+  const double warm = 200.0 + 350.0 * 17.0 / 19.0, cold = 200.0 + 350.0 * 8.0 / 19.0;
+  const double high = 1e4 * std::pow(3000.0, 12.0 / 14.0), low = 1e4 * std::pow(3000.0, 11.0 / 14.0);
+  const double centres[][2] = {{warm, high}, {cold, low}};
+  const char* const modes[] = {"PT", "PH", "PS", "RT"};
+  int flashes = 0, right = 0;
+  long long most = 0;
+  for (const auto& c : centres)
+    for (const double scale : {0.98, 1.0, 1.02})
+      for (int k = -5; k <= 5; ++k) {
+        const double T = c[0] + 0.1 * k, P = scale * c[1];
+        auto state = teststreams::pt(type, P, T, feed());
+        for (const char* mode : modes) {
+          SCOPED_TRACE(testing::Message() << mode << " " << T << " K, " << P << " Pa");
+          const std::string m = mode;
+          const Outcome o = flash(mode, m == "PT" ? nullptr : state.get(), m == "RT" ? 0.8 * P : P,
+                                  m == "PH" || m == "PS" ? T + 10.0 : T);
+          ++flashes;
+          const bool ok = o.why.empty() && o.alfa == 1.0 && std::fabs(o.T - T) <= 1e-4 &&
+                          std::fabs(o.P - P) <= 1e-6 * P;
+          EXPECT_TRUE(ok) << o.why << " T " << o.T << " P " << o.P << " alfa " << o.alfa;
+          if (ok) ++right;
+          most = std::max(most, o.iterations);
+        }
+      }
+  EXPECT_EQ(flashes, 264);
+  EXPECT_EQ(right, 264);
+  EXPECT_LE(most, 100);
 }
 
 }  // namespace

@@ -444,14 +444,9 @@ struct FluidSteps<S, F>::MetScan {
     // least 5 % of T, a factor 2 in P) on either side, more densely.
     double first_ = from, last_ = hi;
     if (activity) {
-      if (rt) {
-        first_ = std::max(low, from / 2.0);
-        last_ = std::min(high, 2.0 * hi);
-      } else {
-        const double w = std::max(hi - from, 0.05 * from);
-        first_ = std::max(low, from - w);
-        last_ = std::min(high, hi + w);
-      }
+      const double w = std::max(hi - from, 0.05 * from);
+      first_ = std::max(low, rt ? from / 2.0 : from - w);
+      last_ = std::min(high, rt ? 2.0 * hi : hi + w);
     }
     const int inside = activity ? 32 : 16;
     const std::size_t first = points.size();

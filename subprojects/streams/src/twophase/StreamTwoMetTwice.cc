@@ -1,11 +1,12 @@
-// Specifications met by more than one state of the ideal and the activity liquid's streams:
-// the mixture's split whose heats (or density) fall inside its two-phase range, and the one
-// component's liquid whose density holds at every pressure.
+// Specifications met by several states on the ideal and activity liquid's streams: a split whose
+// heats or density fall inside its two-phase range, a liquid whose density holds at every P.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "../RisingRoot.h"
@@ -25,49 +26,24 @@
 
 using Orvan::Utility::FlashMode;
 
-namespace {
-
-// The check's temperatures and pressures, as Value(x, "K") and Value(x, "Pa") build them.
-const FixedUnit& kelvin() {
-  static const FixedUnit u("K");
-  return u;
-}
-const FixedUnit& pascal() {
-  static const FixedUnit u("Pa");
-  return u;
-}
-
-}  // namespace
-
 namespace twofluid {
 
-// A mixture's ideal split moves its components between a liquid whose heats do not depend on
-// P and whose volume is a function of T and the composition alone, and an ideal gas. Far above
-// a component's critical temperature its extrapolated heat of vaporisation turns negative, and
-// at high pressure its liquid can be larger than the gas at RT/P: across the two-phase range
-// the enthalpy or the entropy along the isobar, or the density along the isotherm, then falls
-// where it rises elsewhere, the liquid's branch and the vapour's overlap, and a specification
-// in the overlap is met on each (CH4 with 1e-5 traces at 35.9 MPa: the liquid's H at 295.92 K
-// again inside the range at 296.27 K and by the vapour at 402 K; a liquid's density by a split
-// at two thirds of its pressure). Along the free variable the branches are monotonic (a
-// one-phase heat capacity is positive, an ideal gas's density rises with P, a liquid's density
-// holds or rises above its bubble point), so the specification's sign changes over the ends of
-// the branches, points across the range and two points beside the end count the states that
-// meet it. One state stands; more name no single state and the flash says so, naming them.
-//
-// The flash's hot path: what each component takes into the vapour (its heat, entropy or
-// volume of vaporisation at equal fugacities) decides with a few evaluations where the
-// quantity cannot fall, and in RT a bound on the split's density where it can; only the
-// rest is scanned, from the lowest temperature at which a component's turns.
-// The scan that decides it: the specified quantity of the ideal split along the free
-// variable v (T for PH and PS, P for RT) from the end's state, which every exit puts back.
+// The ideal split moves components between a liquid whose heats do not depend on P and an
+// ideal gas. Far above a component's critical temperature its extrapolated heat of
+// vaporisation turns negative, and at high pressure its liquid can be larger than the gas:
+// across the two-phase range H or S along the isobar, or the density along the isotherm, then
+// falls, the branches overlap and a value in the overlap is met on each (CH4 with 1e-5 traces
+// at 35.9 MPa: the liquid's H at 295.92 K again at 296.27 K and by the vapour at 402 K). The
+// branches are monotonic, so sign changes over their ends, points across the range and two
+// beside the end count the states; more than one names no single state. What each component
+// moves into the vapour settles most ends in a few evaluations; only the rest is scanned along
+// the free variable v (T for PH and PS, P for RT) from the end, which every exit puts back.
 template <class S, class F>
 struct FluidSteps<S, F>::MetScan {
   struct Point {
     double v, g, a;
   };
-  // A step of the bound along T: the split's quantity and, per component, its share in the
-  // vapour, what it moves and ln K.
+  // A step of the bound along T: the quantity and, per component, beta, what it moves, ln K.
   struct Step {
     double v = 0.0, g = 0.0;
     std::vector<double> beta, m, lnK;
@@ -77,27 +53,7 @@ struct FluidSteps<S, F>::MetScan {
     std::vector<double> K;
   };
 
-  MetScan(S& stream, const std::vector<double>& feed, bool inP, bool enthalpy, double specified,
-          double at, bool activityLiquid)
-      : s(stream),
-        z(feed),
-        n(feed.size()),
-        rt(inP),
-        h(enthalpy),
-        spec(specified),
-        fixed(at),
-        scale(inP ? specified : std::max(std::fabs(specified), 1.0)),
-        kept(static_cast<const F&>(stream)),
-        K(n),
-        dewSought(inP),
-        end((inP ? kept.P() : kept.T()).toDouble()),
-        liquidEnd(inP && kept.alfa().toDouble() == 0.0),
-        movedAtHi(n, NAN),
-        turns(liquidEnd),
-        activity(activityLiquid) {}
-
-  // Back to the end: the numbers alone where only the K-values were evaluated elsewhere,
-  // the phases and the solver's residuals too where splits were.
+  // Back to the end: the numbers alone after K-values only, the residuals too after splits.
   void restoreK() { kept.putBack(static_cast<F&>(s)); }
   void restore() {
     restoreK();
@@ -109,19 +65,21 @@ struct FluidSteps<S, F>::MetScan {
     return std::nullopt;
   }
 
+  // The temperature and the pressure at v, as Value(x, "K") and Value(x, "Pa") build them.
+  std::pair<Value, Value> TP(double v) const {
+    static const FixedUnit kelvin("K"), pascal("Pa");
+    return {kelvin(rt ? fixed : v), pascal(rt ? v : fixed)};
+  }
   // The K-values at v, with the stream's T_ and P_ there.
   void fillK(double v) {
-    s.T_ = kelvin()(rt ? fixed : v);
-    s.P_ = pascal()(rt ? v : fixed);
+    std::tie(s.T_, s.P_) = TP(v);
     s.fillkvl(s.P_, s.T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
   }
-  // The K-values at v as fillK gives them (kvli of each component, as fillkvl does), with
-  // the stream's T_ and P_ at v but its own K-values left. The last few are kept: the bubble
-  // and the dew point start from the same two temperatures.
+  // The K-values at v as fillK gives them, the stream's own left; the last four are kept, as
+  // the bubble and the dew point start from the same two temperatures.
   void fillKOnly(double v) {
-    s.T_ = kelvin()(rt ? fixed : v);
-    s.P_ = pascal()(rt ? v : fixed);
+    std::tie(s.T_, s.P_) = TP(v);
     for (const KeptK& k : keptKs)
       if (k.v == v) {
         K = k.K;
@@ -131,9 +89,8 @@ struct FluidSteps<S, F>::MetScan {
     if (keptKs.size() == 4) keptKs.erase(keptKs.begin());
     keptKs.push_back({v, K});
   }
-  // The specified quantity of the split at v, relative to the set-point, and the split: the
-  // ideal split, or beside an activity liquid the split that successive substitution on the
-  // stream's own equilibrium rows reaches from it.
+  // The quantity of the split at v over the scale, and the split: the ideal one, or beside an
+  // activity liquid the one that substitution on the stream's own rows reaches from it.
   bool at(double v, double& g, double& a) {
     try {
       fillK(v);
@@ -156,9 +113,8 @@ struct FluidSteps<S, F>::MetScan {
     }
     return std::isfinite(g);
   }
-  // The two-phase range: the bubble point (sum z K = 1) and the dew point (sum z / K = 1).
-  // K = psat(T) / P: in P both are explicit, in T each is the root of a rising function,
-  // NaN where none is found.
+  // The bubble point (sum z K = 1) or the dew point (sum z / K = 1) along T, each the root of
+  // a rising function (K = psat(T) / P), NaN where none is found.
   double point(bool isBubble) {
     auto g = [&](double T, double& out) {
       try {
@@ -200,8 +156,7 @@ struct FluidSteps<S, F>::MetScan {
     hi = std::max(bubble, dew);
     return std::isfinite(bubble) && std::isfinite(dew) && bubble > 0.0 && dew > 0.0;
   }
-  // Along T each point is sought where first asked: the bound needs at most the dew point,
-  // the scan both.
+  // Along T the dew point is sought where first asked: the bound needs no more.
   bool seekDew() {
     if (!dewSought) {
       dewSought = true;
@@ -210,14 +165,11 @@ struct FluidSteps<S, F>::MetScan {
     }
     return std::isfinite(dew) && dew > 0.0;
   }
-  // What a component takes with it from the liquid into the vapour: its enthalpy hv - hl,
-  // its entropy at equal fugacities sv - sl - R ln K (each phase mixes ideally), its volume
-  // RT/P - 1/rhol. Where each is positive across the range, the split's quantity rises with
-  // T (falls with P for the density) throughout, and the end is the only state; it is
-  // looked at on the range's ends and at the end. A liquid end in RT is looked at always:
-  // its density may fix no pressure at all.
+  // What a component moves from the liquid into the vapour: hv - hl, sv - sl - R ln K (at
+  // equal fugacities), or RT/P - 1/rhol. Where each is positive across the range the split's
+  // quantity is monotonic and the end is the only state.
   double moved(int i, double v) const {
-    const Value T = kelvin()(rt ? fixed : v), P = pascal()(rt ? v : fixed);
+    const auto [T, P] = TP(v);
     const ComponentGeneric& c = *components[i];
     if (rt) return ::R.toDouble() * fixed / v - 1.0 / c.rhol(T, P, nullptr).toDouble();
     if (h) return (c.hv(T, P) - c.hl(T, P)).toDouble();
@@ -230,10 +182,9 @@ struct FluidSteps<S, F>::MetScan {
     if (std::isnan(m)) m = moved(i, hi);
     return m;
   }
-  // Each turns from positive to negative once as T (or P) rises: below the lowest point at
-  // which one does, the split's quantity rises with T and the scan can start there. It is
-  // closed in to within a share of the range, each component's turn bisected below the
-  // lowest found so far; the result lies at or below every component's turn.
+  // Each turns negative once as T (or P) rises: below the lowest turn the quantity rises, and
+  // the scan starts there. Each turn is bisected below the lowest so far to a share of the
+  // range; the result lies at or below every turn.
   double lowestTurn(double share) {
     double from = hi;
     for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -255,7 +206,8 @@ struct FluidSteps<S, F>::MetScan {
       if (z[idx(i)] > 0.0 && !((v == hi ? movedHi(i) : moved(i, v)) > 0.0)) return true;
     return false;
   }
-  // On the range's ends and at the end, with the range known.
+  // On the range's top and at the end; a liquid end in RT always turns (its density may fix
+  // no pressure).
   void decideTurns() {
     turnsDecided = true;
     turns = liquidEnd;
@@ -277,9 +229,8 @@ struct FluidSteps<S, F>::MetScan {
       turns = false;
     }
   }
-  // In RT a component's liquid is larger than its gas from P = RT rhol on; there and above
-  // the split is no lighter than the lesser of that gas and the lightest liquid. A density
-  // below that is met only where the split's density rises with P: once.
+  // In RT a component's liquid is larger than its gas from P = RT rhol on, and from there the
+  // split is no lighter than that gas or the lightest liquid: a density below that is met once.
   void boundTheDensity() {
     if (!turns || !rt || liquidEnd) return;
     try {
@@ -296,10 +247,9 @@ struct FluidSteps<S, F>::MetScan {
     } catch (Error&) {
     }
   }
-  // The scan's points from the components' own properties, as the ideal phases form them
-  // (each a sum over its fractions, the vapour an ideal gas), without preparing the phases.
-  // With own (PH and PS), also each present component's liquid H or S in own[i], its
-  // vapour's in own[n + i], both evaluated wherever the split holds the phase or not.
+  // A point from the components' own properties, summed as the ideal phases do, without
+  // preparing them; with own (PH, PS) each present component's liquid H or S in own[i], its
+  // vapour's in own[n + i], wherever the split holds the phase or not.
   bool scanned(double v, double& g, double& a, std::vector<double>* own = nullptr) {
     // An activity liquid's heats and volume are no sums of its components' own.
     if (activity) return own == nullptr && at(v, g, a);
@@ -344,20 +294,14 @@ struct FluidSteps<S, F>::MetScan {
     if (scanned(v, p.g, p.a)) points.push_back(p);
   }
 
-  // PH and PS: along T the split's quantity gains the phases' heat capacities (positive where
-  // the components' correlations rise) and, for each component, its quantity moved m times the
-  // rise of its share in the vapour, beta = a K / (1 - a + a K), which rises with T (the mixing
-  // terms cancel). Integrated by parts with the correlations rising, each component's part of
-  // the split's H between an anchor u and any T on [w, u] or [u, w] moves from u's by no less
-  // than (beta(T) - beta(u)) m(u), for S less R (beta(T) - beta(u)) (ln K(T) - ln K(u)) above
-  // u: the quantity falls only by what a component whose m is negative at the anchor takes
-  // across, z (beta(w) - beta(u)) |m(u)| over [u, w] (with R (ln K(w) - ln K(u)) for S), z
-  // (beta(u) - beta(w)) |m(u)| over [w, u]; one positive at both ends of an interval turns
-  // nowhere in it and takes nothing. Steps from the end outwards, each holding the quantity on
-  // its side of the specification by more than it can fall up to the next step, and the last
-  // by more than it can fall up to the dew point (beta 1) or down to the bubble point (beta
-  // 0), show that no point of the scan changes sign again: the end is the only state. Where a
-  // few steps do not show it, the scan decides.
+  // PH and PS: along T the quantity gains the phases' heat capacities (positive where the
+  // correlations rise) and each component's moved m times the rise of its vapour share beta =
+  // a K / (1 - a + a K) (the mixing terms cancel). Integrated by parts, from an anchor u it
+  // falls only by what a component with m(u) < 0 takes across: z (beta(w) - beta(u)) |m(u)|
+  // over [u, w] (plus R (ln K(w) - ln K(u)) for S), z (beta(u) - beta(w)) |m(u)| over [w, u];
+  // one positive at both ends takes nothing. Steps outwards from the end, each on its side by
+  // more than that fall to the next and the last to the dew point (beta 1) or the bubble point
+  // (beta 0), show the end the only state; where a few steps do not, the scan decides.
   bool onlyByBound() {
     if (activity || rt || liquidEnd || !std::isfinite(end) || !(end > 0.0)) return false;
     if (!risesUpToTheDewPoint()) return false;
@@ -365,19 +309,14 @@ struct FluidSteps<S, F>::MetScan {
     budget = 12;
     // The dew point: all in the vapour; for S its K-values, and its m where asked.
     lnKhi.assign(n, 0.0);
-    if (!h) {
-      if (!seekDew()) return false;
-      try {
-        fillKOnly(hi);
-      } catch (Error&) {
-        return false;
-      }
-      for (std::size_t i = 0; i < n; ++i)
-        if (z[i] > 0.0) lnKhi[i] = std::log(K[i]);
-    }
-    constexpr double beside = 1e-5;
+    if (!h && !seekDew()) return false;
     Step above, below;
     try {
+      if (!h) {
+        fillKOnly(hi);
+        for (std::size_t i = 0; i < n; ++i)
+          if (z[i] > 0.0) lnKhi[i] = std::log(K[i]);
+      }
       if (!step(end * (1.0 + beside), above) || !step(end * (1.0 - beside), below) ||
           !(above.g > 0.0) || !(below.g < 0.0))
         return false;
@@ -386,9 +325,8 @@ struct FluidSteps<S, F>::MetScan {
       return false;
     }
   }
-  // The correlations rise up to the dew point (the vapour's beyond it is taken to rise as
-  // well): where one falls somewhere, from above the dew point on, shown by sum z / K <= 1
-  // there or by the dew point itself.
+  // The correlations rise up to the dew point (the vapour's beyond it taken to rise too): one
+  // may fall only above it, shown by sum z / K <= 1 there or by the dew point itself.
   bool risesUpToTheDewPoint() {
     using Orvan::Utility::PhaseType;
     try {
@@ -417,9 +355,7 @@ struct FluidSteps<S, F>::MetScan {
     double a = 0.0;
     if (budget-- <= 0 || !scanned(v, p.g, a, &own)) return false;
     p.v = v;
-    p.beta.resize(n);
-    p.m.resize(n);
-    p.lnK.resize(n);
+    for (std::vector<double>* each : {&p.beta, &p.m, &p.lnK}) each->resize(n);
     for (std::size_t i = 0; i < n; ++i) {
       if (!(z[i] > 0.0)) continue;
       p.beta[i] = a >= 1.0 ? 1.0 : a <= 0.0 ? 0.0 : a * K[i] / (1.0 - a + a * K[i]);
@@ -429,8 +365,7 @@ struct FluidSteps<S, F>::MetScan {
     return std::isfinite(p.g);
   }
   // The most the quantity can fall from the anchor u up to any T in [u, w] (up; w null: the
-  // dew point and beyond), or rise from any T in [w, u] up to u (w null: the bubble point),
-  // relative to the scale.
+  // dew point on), or rise from [w, u] up to u (w null: the bubble point), over the scale.
   double fall(bool up, const Step& u, const Step* w) {
     double d = 0.0;
     for (std::size_t i = 0; i < n; ++i) {
@@ -445,9 +380,8 @@ struct FluidSteps<S, F>::MetScan {
     }
     return std::isfinite(d) ? d / scale : INFINITY;
   }
-  // From the end up to the dew point (up), the quantity above the specification, or down to
-  // the bubble point and below, below it. The rate at which the bound grows along T, from the
-  // last step: each next step is taken where it would reach half the margin.
+  // The quantity stays above the specification up to the dew point (up), or below it down to
+  // the bubble point; each next step where the bound's last rate would reach half the margin.
   bool holds(bool up, const Step& above, const Step& below) {
     const double sign = up ? 1.0 : -1.0;
     const double bound = !up ? ::Tmin.toDouble() : dewSought ? hi : ::Tmax.toDouble();
@@ -469,8 +403,8 @@ struct FluidSteps<S, F>::MetScan {
     }
     return true;
   }
-  // Along T, past the bound: the bubble point too, and the turns decided on the range; false
-  // where the end is the only state.
+  // Along T past the bound: the bubble point and the turns on the range; false where the end
+  // is the only state.
   bool rangeAlongT() {
     if (!seekDew()) return false;
     bubble = point(true);
@@ -499,26 +433,20 @@ struct FluidSteps<S, F>::MetScan {
     }
     return from;
   }
-  // The far ends of the branches, then the range, its points denser near its ends; returns
-  // where the liquid meets the specification at every pressure from on (NaN where it does not).
+  // The branches' far ends, then the range, denser near its ends; returns the pressure from
+  // which the liquid meets the specification at every pressure (NaN where it does not).
   double scan(double from) {
     const double low = rt ? 1e-3 * lo : ::Tmin.toDouble();
     const double high = rt ? std::min(100.0 * hi, ::Pmax.toDouble()) : ::Tmax.toDouble();
     add(low);
     if (from > lo) add(lo);
-    // Activity coefficients move the split's range off the ideal one: beside an activity
-    // liquid the points span the ideal range widened by its width (at least 5 % of T, a
-    // factor 2 in P) on either side, more densely.
+    // Activity coefficients move the range off the ideal one: it is widened by its width (at
+    // least 5 % of T, a factor 2 in P) on either side, more densely.
     double first_ = from, last_ = hi;
     if (activity) {
-      if (rt) {
-        first_ = std::max(low, from / 2.0);
-        last_ = std::min(high, 2.0 * hi);
-      } else {
-        const double w = std::max(hi - from, 0.05 * from);
-        first_ = std::max(low, from - w);
-        last_ = std::min(high, hi + w);
-      }
+      const double w = std::max(hi - from, 0.05 * from);
+      first_ = std::max(low, rt ? from / 2.0 : from - w);
+      last_ = std::min(high, rt ? 2.0 * hi : hi + w);
     }
     const int inside = activity ? 32 : 16;
     const std::size_t first = points.size();
@@ -527,9 +455,8 @@ struct FluidSteps<S, F>::MetScan {
       add(rt ? first_ * std::pow(last_ / first_, u) : first_ + (last_ - first_) * u);
     }
     refineAtTurns(first);
-    // The liquid's density at every pressure above its bubble point where it does not depend
-    // on the pressure: the branch meets the specification everywhere or nowhere. Near it the
-    // split's density differs from the liquid's by rounding, which is no state of its own.
+    // A liquid density that does not depend on P meets the specification everywhere above the
+    // bubble point or nowhere; a split differing from it by rounding is no state of its own.
     double flatFrom = NAN;
     if (rt) {
       Point twice{2.0 * hi, 0.0, 0.0}, far{high, 0.0, 0.0};
@@ -538,11 +465,8 @@ struct FluidSteps<S, F>::MetScan {
         flatFrom = hi;
         std::erase_if(points, [&](const Point& p) { return std::fabs(p.g) <= flat; });
       } else {
-        // The liquid just above its bubble point as well: at the bubble point itself the
-        // split's density differs from the liquid's by rounding, and a liquid whose density
-        // rises little with P meets a value near its own there and again further up (N2 with
-        // traces at 124.95 K: its liquid at 20.9 MPa, 0.4 MPa above its bubble point, within
-        // 1e-10 of the liquid's density there).
+        // Just above the bubble point too: a liquid whose density rises little with P meets a
+        // value near its own there and further up (N2 at 124.95 K: 0.4 MPa above, within 1e-10).
         add(hi * (1.0 + 1e-6));
         add(twice.v);
         add(high);
@@ -550,23 +474,20 @@ struct FluidSteps<S, F>::MetScan {
     } else {
       add(high);
     }
-    // Two points on either side of the end: a second state within the end's interval of the
-    // scan (a density that rises and falls again within a few MPa) changes the sign there.
+    // Beside the end: a second state within its interval (a density that rises and falls
+    // again within a few MPa) changes the sign there.
     if (std::isfinite(end) && end > 0.0) {
-      constexpr double beside = 1e-5;
       for (const double v : {end * (1.0 - beside), end * (1.0 + beside)}) {
         Point p{v, 0.0, 0.0};
         if (at(v, p.g, p.a) && !(std::isfinite(flatFrom) && std::fabs(p.g) <= flat))
           points.push_back(p);
       }
     }
-    std::sort(points.begin(), points.end(),
-              [](const Point& a, const Point& b) { return a.v < b.v; });
+    std::ranges::sort(points, {}, &Point::v);
     return flatFrom;
   }
-  // Where the quantity turns between points, a fold narrower than their spacing may hide
-  // two states in one interval: the intervals on either side of the turn are looked at
-  // more closely.
+  // A fold narrower than the spacing may hide two states in one interval: the intervals
+  // beside a turn of the quantity are looked at more closely.
   void refineAtTurns(std::size_t first) {
     std::vector<double> finer;
     for (std::size_t k = first + 1; k + 1 < points.size(); ++k) {
@@ -581,8 +502,7 @@ struct FluidSteps<S, F>::MetScan {
     }
     for (const double v : finer) add(v);
   }
-  // The states: sign changes between neighbours, each found within its bracket (mapped onto
-  // [1, 2], linear in T and in ln P).
+  // The states at sign changes, each within its bracket mapped onto [1, 2] (linear in ln P).
   std::vector<Point> statesAtChanges(const std::vector<std::size_t>& changes) {
     std::vector<Point> met;
     for (const std::size_t k : changes) {
@@ -601,12 +521,8 @@ struct FluidSteps<S, F>::MetScan {
     }
     return met;
   }
-  // The split's quantity can meet the specification on a bubble or a dew point without
-  // changing sign there: the kink of a branch that falls inside the range and rises outside
-  // it (a PA end's enthalpy at vapour fraction 0, met again by the vapour far above). Each
-  // edge of the range between two points of the scan of no change is closed in on, and
-  // where the split's quantity there lies within the flash's tolerance of the specification,
-  // the edge is a state the sign changes do not count.
+  // A bubble or dew point can meet the specification without a sign change (a kink: a PA end's
+  // H at vapour fraction 0, met again far above): an edge within the tolerance is a state.
   std::vector<Point> touches(const std::vector<std::size_t>& changes) {
     std::vector<Point> found;
     const double tolerance = s.solver_.TOLF();
@@ -615,9 +531,8 @@ struct FluidSteps<S, F>::MetScan {
       const Point &p = points[k - 1], &q = points[k];
       for (const double bound : {0.0, 1.0}) {
         if ((p.a == bound) == (q.a == bound)) continue;
-        // Bisected to the edge, linear in T and in ln P; its state is the nearer to the
-        // specification of the last points on either side (a near-pure feed's range can be
-        // narrower than the bisection's last step).
+        // Bisected to the edge; the nearer to the specification of the last points on either
+        // side stands (a near-pure feed's range can be narrower than the last step).
         Point on = p.a == bound ? p : q, off = p.a == bound ? q : p;
         for (int it = 0; it < 60 && std::fabs(off.v - on.v) > 1e-12 * std::fabs(off.v); ++it) {
           Point m{rt ? std::sqrt(on.v * off.v) : 0.5 * (on.v + off.v), 0.0, 0.0};
@@ -650,15 +565,12 @@ struct FluidSteps<S, F>::MetScan {
     return text.str();
   }
 
-  // The checks in their order, cheapest first; each that shows the end the only state
-  // stops here.
+  // The checks, cheapest first; each that shows the end the only state stops.
   Verdict run() {
     if (rt && !pointsInP()) return none();
     turnsAtTheEnd();
-    if (!turns) {
-      if (!seekDew()) return none();
-      decideTurns();
-    }
+    if (!turns && !seekDew()) return none();
+    if (!turns) decideTurns();
     boundTheDensity();
     if (!turns) return none();
     if (onlyByBound()) return none();
@@ -681,7 +593,7 @@ struct FluidSteps<S, F>::MetScan {
             return std::fabs(m.v - t.v) <= 1e-6 * std::fabs(t.v);
           }))
         met.push_back(t);
-    std::sort(met.begin(), met.end(), [](const Point& a, const Point& b) { return a.v < b.v; });
+    std::ranges::sort(met, {}, &Point::v);
     restore();
     if (met.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) return std::nullopt;
     std::vector<double> states;
@@ -692,28 +604,27 @@ struct FluidSteps<S, F>::MetScan {
                                  std::move(states));
   }
 
-  static constexpr double flat = 1e-9;
+  static constexpr double flat = 1e-9, beside = 1e-5;
   S& s;
   const std::vector<double>& z;
-  const std::size_t n;
+  const std::size_t n = z.size();
   const bool rt, h;
-  const double spec, fixed, scale;
-  const FlashState kept;
-  std::vector<double> K;
-  std::vector<KeptK> keptKs;
+  const double spec, fixed;
+  const double scale = rt ? spec : std::max(std::fabs(spec), 1.0);
+  const FlashState kept{static_cast<const F&>(s)};
+  std::vector<double> K = std::vector<double>(n);
+  std::vector<KeptK> keptKs{};
   double bubble = NAN, dew = NAN, lo = NAN, hi = NAN;
-  bool dewSought;
-  const double end;
-  const bool liquidEnd;
-  std::vector<double> movedAtHi;
-  bool turns, turnSought = false, turnsDecided = false;
-  // The liquid is an activity model's: its split is substituted at each point, and its range
-  // lies beside the ideal one (scan).
+  bool dewSought = rt;
+  const double end = (rt ? kept.P() : kept.T()).toDouble();
+  const bool liquidEnd = rt && kept.alfa().toDouble() == 0.0;
+  std::vector<double> movedAtHi = std::vector<double>(n, NAN);
+  bool turns = liquidEnd, turnSought = false, turnsDecided = false;
+  // An activity liquid: its split is substituted at each point, its range beside the ideal.
   const bool activity;
-  std::vector<Point> points;
-  // The bound's evaluations: each component's own H or S, how many steps are left, ln K at
-  // the dew point.
-  std::vector<double> own, lnKhi;
+  std::vector<Point> points{};
+  // The bound's own H or S per component, ln K at the dew point and the steps left.
+  std::vector<double> own{}, lnKhi{};
   int budget = 0;
 };
 
@@ -723,8 +634,8 @@ Verdict FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
   const bool rt = fm == FlashMode::RT;
   if (fm != FlashMode::PH && fm != FlashMode::PS && !rt) return std::nullopt;
   // The components' own heats and liquid densities are the phases' only in the ideal models
-  // (an equation of state's phase is one too, beside its own); beside an ideal vapour, an
-  // activity model's liquid adds its excess to them, and the scan substitutes its split.
+  // (not in an equation of state's); an activity liquid adds its excess, and the scan
+  // substitutes its split.
   auto* vapour = &s.VphaseGeneric->model();
   auto* liquid = &s.LphaseGeneric->model();
   if (dynamic_cast<const Phase::Ideal*>(vapour) == nullptr ||
@@ -741,18 +652,16 @@ Verdict FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
   const double spec = (rt ? s.rhoset_ : h ? s.Hset_ : s.Sset_).toDouble();
   const double fixed = (rt ? s.T_ : s.Pset_).toDouble();
   if (!std::isfinite(spec) || !(fixed > 0.0)) return std::nullopt;
-  return MetScan(s, z, rt, h, spec, fixed, activity).run();
+  MetScan m{.s = s, .z = z, .rt = rt, .h = h, .spec = spec, .fixed = fixed, .activity = activity};
+  return m.run();
 }
 
-// The ideal liquid's density of one component can be a function of T alone: where it is the
-// specified density, an RT flash meets it at every pressure at which the liquid is the phase,
-// and past the critical temperature the vapour meets it too, at RT/v (CH4 at 284.2 K: the
-// density of its liquid at 50 MPa is met by a vapour at 23.8 MPa too). The density then fixes no
-// pressure.
+// One component's ideal liquid density can be a function of T alone: where it is the one
+// specified, RT meets it at every pressure the liquid holds, and past the critical temperature
+// a vapour at RT/v too (CH4 at 284.2 K: its liquid's at 50 MPa by a vapour at 23.8 MPa).
 template <class S, class F>
 std::string FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
-  if (s.flashMode_ != FlashMode::RT) return {};
-  if (only < 0) return {};
+  if (s.flashMode_ != FlashMode::RT || only < 0) return {};
   const double P = s.P_.toDouble(), spec = s.rhoset_.toDouble();
   if (!(P > 0.0) || !(spec > 0.0)) return {};
   double rho = 0.0, higher = 0.0;
@@ -768,14 +677,11 @@ std::string FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
               " K has the specified density at every pressure, so the density fixes no pressure");
 }
 
-template Verdict FluidSteps<StreamVlT, FlashVlT>::metMoreThanOnce(StreamVlT&,
-                                                                  const std::vector<double>&);
-template Verdict FluidSteps<StreamVlTx, FlashVlTx>::metMoreThanOnce(StreamVlTx&,
-                                                                    const std::vector<double>&);
-template Verdict FluidSteps<StreamSolidVlT, FlashVlT>::metMoreThanOnce(StreamSolidVlT&,
-                                                                       const std::vector<double>&);
-template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::metMoreThanOnce(
-    StreamSolidVlTx&, const std::vector<double>&);
+using Feed = const std::vector<double>&;
+template Verdict FluidSteps<StreamVlT, FlashVlT>::metMoreThanOnce(StreamVlT&, Feed);
+template Verdict FluidSteps<StreamVlTx, FlashVlTx>::metMoreThanOnce(StreamVlTx&, Feed);
+template Verdict FluidSteps<StreamSolidVlT, FlashVlT>::metMoreThanOnce(StreamSolidVlT&, Feed);
+template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::metMoreThanOnce(StreamSolidVlTx&, Feed);
 template std::string FluidSteps<StreamVlT, FlashVlT>::liquidFixesNoPressure(StreamVlT&, int);
 template std::string FluidSteps<StreamVlTx, FlashVlTx>::liquidFixesNoPressure(StreamVlTx&, int);
 template std::string FluidSteps<StreamSolidVlT, FlashVlT>::liquidFixesNoPressure(StreamSolidVlT&,

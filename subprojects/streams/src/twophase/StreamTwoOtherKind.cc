@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,31 +26,34 @@ using Orvan::Utility::FlashMode;
 
 namespace twofluid {
 
-// PC-SAFT takes a phase's enthalpy, entropy and heat capacity from the ideal model of its
-// kind, with no residual part, and the phase split names a lone root a liquid or a vapour by
-// its density and temperature. Along an isobar above the critical pressure a one-phase H(T)
-// (or S(T)) therefore rises on the liquid's kind up to the temperature where the kind
-// switches, jumps there, and rises again on the vapour's: where the jump is down (CO2 at
-// 50 MPa: the ideal liquid's H at 540 K lies above the ideal vapour's at 550 K) a value in
-// the overlap is met by a liquid below the switch and again by a vapour above it, and the
-// Newton flash ends on the one on its start's side. Such a specification names no single
-// state. Where the jump is up, a value inside it is met by no state; the flash cannot meet
-// its residual there and fails on its own.
-//
-// A one-phase end is checked against the other kind: the other kind's value at the end's
-// temperature bounds it (a vapour above the switch has more than the vapour at a lower
-// temperature, a liquid below it less than the liquid at a higher), which settles nearly
-// every end with one evaluation; past that bound, the other kind's heats (which depend on
-// T, P and the feed's composition alone) meet the specification at one temperature, and the
-// phase split there says whether a lone root of that kind stands at it.
+namespace {
+
+// Whether the phase split of z at P and T is one lone root of the kind a (0 liquid, 1 vapour).
+bool loneRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
+              double a) {
+  Split split;
+  std::string why;
+  return phaseSplit(eos, P, T, z, split, why, false) && !split.twoPhase && split.alfa == a;
+}
+
+}  // namespace
+
+// PC-SAFT takes a phase's H, S and cp from the ideal model of its kind, and the split names a
+// lone root liquid or vapour by its density and temperature: above the critical pressure a
+// one-phase H(T) or S(T) jumps where the kind switches. Where it jumps down (CO2 at 50 MPa:
+// the ideal liquid's H at 540 K lies above the ideal vapour's at 550 K) a value in the overlap
+// is met by a liquid below the switch and a vapour above it; inside a jump up no state meets
+// it and the flash fails on its own. The other kind's value at the end's temperature bounds
+// the other root, settling nearly every end in one evaluation; past it the other kind meets
+// the value at one temperature, where the split says whether a lone root of that kind stands.
 template <class S, class F>
 Verdict FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z,
                                           const FlashOutcome& sofar) try {
   const FlashMode fm = s.flashMode_;
   if ((fm != FlashMode::PH && fm != FlashMode::PS) || !s.ended_(sofar.code)) return std::nullopt;
   const double a = s.alfa_.toDouble();
-  if (a != 0.0 && a != 1.0) return std::nullopt;
-  if (dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
+  if ((a != 0.0 && a != 1.0) ||
+      dynamic_cast<const Phase::Pcsaft*>(&s.VphaseGeneric->model()) == nullptr ||
       dynamic_cast<const Phase::Pcsaft*>(&s.LphaseGeneric->model()) == nullptr)
     return std::nullopt;
   Phase::EosInterface* eosV = eosPhases(s).V;
@@ -62,7 +64,6 @@ Verdict FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z,
   if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return std::nullopt;
   const double other = a == 0.0 ? 1.0 : 0.0;
   const FlashState kept(static_cast<const F&>(s));
-  auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
   // The specified quantity of the feed all of the other kind at T, relative to the set-point.
   auto otherKind = [&](double T, double& g) { return ofKind(s, h, spec, other, T, g); };
   // Those heats rise with T up to where a present component's correlation of the other kind
@@ -83,23 +84,14 @@ Verdict FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z,
   }
   highest = other == 0.0 ? from : highest;
   double gEnd = 0.0;
-  const bool bounded = otherKind(from, gEnd);
   // A liquid's second root is a vapour above it, which holds more than the vapour at Tend;
   // a vapour's is a liquid below it, which holds less than the liquid at Tend.
-  if (!bounded || (rises && (other == 1.0 ? gEnd >= 0.0 : gEnd <= 0.0))) {
-    restore();
-    return std::nullopt;
-  }
+  const bool past = otherKind(from, gEnd) && !(rises && (other == 1.0 ? gEnd >= 0.0 : gEnd <= 0.0));
   const double T2 =
-      rootWithin(otherKind, 1e-10, from, ::Tmin.toDouble(), highest, true, 1e-12, 1e-12);
-  bool twice = std::isfinite(T2);
-  if (twice) {
-    Split split;
-    std::string why;
-    twice =
-        phaseSplit(*eosV, P, T2, z, split, why, false) && !split.twoPhase && split.alfa == other;
-  }
-  restore();
+      past ? rootWithin(otherKind, 1e-10, from, ::Tmin.toDouble(), highest, true, 1e-12, 1e-12)
+           : NAN;
+  const bool twice = std::isfinite(T2) && loneRoot(*eosV, P, T2, z, other);
+  kept.restore(static_cast<F&>(s));
   if (!twice) return std::nullopt;
   const double Tliquid = other == 0.0 ? T2 : Tend, Tvapour = other == 0.0 ? Tend : T2;
   return FlashOutcome::refused(
@@ -115,25 +107,15 @@ Verdict FluidSteps<S, F>::refuseOtherKind(S& s, const std::vector<double>& z,
   throw;
 }
 
-// PC-SAFT takes each phase's H and S from the ideal model of its kind, and the phase split
-// names a lone root a liquid or a vapour by its density. Beside a mixture's dew point at
-// high pressure the fluid that the split's vapour becomes past it is dense, a lone root
-// named liquid: there H (and S) jump down as T rises, by about the heat of vaporisation
+// Beside a mixture's dew point at high pressure the split's vapour becomes a dense lone root
+// named liquid, and H (and S) jump down as T rises by about the heat of vaporisation
 // (CH4/C2H6/n-hexane/CO2 at 14 MPa: the split's H at 368.0 K, vapour fraction 0.975, lies
-// 0.9 MJ/kmol above the liquid's at 368.5 K). A value in the jump is met by a split below
-// the dew point and by the liquid above it, and the Newton flash ends on the one on its
-// start's side. Such a specification names no single state.
-//
-// Each phase's ideal heats are linear in its composition, so a split's H lies between the
-// feed's all liquid and all vapour at its temperature: a two-phase end's second state as a
-// lone liquid lies where the feed's liquid meets the value, above the end; the split there
-// says whether the feed is such a root. A liquid end's split lies between the vapour's
-// temperature for the value and the end, looked through by the split at nine points of that
-// range from the end down and closed where its H crosses the value. Both only past the feed's
-// pseudo-critical temperature (the sum of z Tc), where the dense fluid beside a dew point is named
-// liquid; a vapour end is left to the one-phase check (its split would lie above it, up to where
-// the feed's liquid meets the value, a range too wide to look through on every gas). Returns the
-// flash's code, or the refusal's with both states named; the state is left as it was.
+// 0.9 MJ/kmol above the liquid's at 368.5 K): a value in the jump is met by a split below the
+// dew point and by the liquid above it. A split's ideal H lies between the feed's all liquid
+// and all vapour: a split end's other state is a lone liquid above it where the feed's liquid
+// meets the value; a liquid end's is a split between the vapour's temperature for the value
+// and the end. Both only past the pseudo-critical temperature (sum of z Tc); a vapour end's
+// split range is too wide to look through on every gas, and the one-phase check judges it.
 template <class S, class F>
 Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& z,
                                                const FlashOutcome& sofar) try {
@@ -157,17 +139,15 @@ Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& 
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
   const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
   if (!std::isfinite(spec) || !(P > 0.0) || !(Tend > 0.0)) return std::nullopt;
-  // The fluid beside a dew point that is named liquid alone is dense, near the critical
-  // packing fraction: a split whose vapour is lighter than it, or a liquid denser than one and
-  // a half times it, lies beside no such point.
+  // The fluid named liquid beside a dew point is near the critical packing fraction: a split
+  // with a lighter vapour, or a liquid over 1.5 times as dense, lies beside no such point.
   const double betac = eosV->betac(One).toDouble();
   if (a > 0.0 && !(eosV->beta_.toDouble() >= betac)) return std::nullopt;
   if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac))
     return std::nullopt;
   const double scale = std::max(std::fabs(spec), 1.0);
   const FlashState kept(static_cast<const F&>(s));
-  // The temperature at which the feed all of one kind meets the value (each kind's rises
-  // with T), NaN where none does within the streams' bounds.
+  // Where the feed all of one kind meets the value (each kind's rises with T), NaN if nowhere.
   auto kindMeets = [&](double kind) {
     auto g = [&](double T, double& out) { return ofKind(s, h, spec, kind, T, out); };
     return rootWithin(g, 1e-10, Tend, ::Tmin.toDouble(), ::Tmax.toDouble(), true, 1e-12, 1e-12);
@@ -191,27 +171,18 @@ Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& 
     }
     return std::isfinite(g);
   };
-  double other = NAN, otherAlfa = NAN;
+  double other = NAN, otherAlfa = 0.0;
   if (a > 0.0) {
     // A lone liquid above the end, past the feed's pseudo-critical temperature.
     const double T = kindMeets(0.0);
-    if (std::isfinite(T) && T > Tend && T > pseudoCritical) {
-      std::string why;
-      Split lone;
-      bool formed = false;
-      try {
-        formed = phaseSplit(*eosV, P, T, z, lone, why, false);
-      } catch (Error&) {
-      }
-      if (formed && !lone.twoPhase && lone.alfa == 0.0) {
+    try {
+      if (std::isfinite(T) && T > Tend && T > pseudoCritical && loneRoot(*eosV, P, T, z, 0.0))
         other = T;
-        otherAlfa = 0.0;
-      }
+    } catch (Error&) {
     }
   } else {
-    // A split below the liquid end, above the vapour's temperature for the value, looked
-    // for from the end down. The value jumps up from the liquid into the split below the dew
-    // point: a change of sign there is no root; one below a split is.
+    // A split below the liquid end, above the vapour's temperature for the value, from the
+    // end down: the value jumps up into the split, so a sign change there is no root.
     const double Tvapour = kindMeets(1.0);
     if (std::isfinite(Tvapour) && Tvapour < Tend) {
       constexpr int points = 8;
@@ -230,31 +201,29 @@ Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& 
         double hi = Tup, gHi = gUp;
         bool bracketed = std::isfinite(Tup) && splitUp;
         if (std::isfinite(Tup) && !splitUp && split) {
-          double below = T, past = Tup, gBelow = g;
-          while (past - below > 1e-9 * past) {
-            const double mid = 0.5 * (below + past);
+          hi = T;
+          gHi = g;
+          for (double past = Tup; past - hi > 1e-9 * past;) {
+            const double mid = 0.5 * (hi + past);
             double gMid = NAN;
             if (!ofSplit(mid, gMid)) break;
             if (feedSplit.twoPhase) {
-              below = mid;
-              gBelow = gMid;
+              hi = mid;
+              gHi = gMid;
             } else {
               past = mid;
             }
           }
-          hi = below;
-          gHi = gBelow;
-          bracketed = below > T;
+          bracketed = hi > T;
         }
         if (bracketed && (g < 0.0) != (gHi < 0.0)) {
           // The bracket [T, hi] mapped onto [1, 1.03], the first step of rootOutwards.
-          auto inside = [&](double u, double& out) {
-            return ofSplit(T + (hi - T) * (u - 1.0) / 0.03, out);
-          };
+          auto onto = [&](double u) { return T + (hi - T) * (u - 1.0) / 0.03; };
+          auto inside = [&](double u, double& out) { return ofSplit(onto(u), out); };
           const double u =
               rootWithin(inside, s.solver_.TOLF(), 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
           if (std::isfinite(u) && feedSplit.twoPhase) {
-            other = T + (hi - T) * (u - 1.0) / 0.03;
+            other = onto(u);
             otherAlfa = feedSplit.alfa;
           }
         }
@@ -268,29 +237,26 @@ Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& 
   if (!std::isfinite(other)) return std::nullopt;
   const double Tlow = std::min(Tend, other), Thigh = std::max(Tend, other);
   const double aLow = Tend < other ? a : otherAlfa, aHigh = Tend < other ? otherAlfa : a;
-  std::ostringstream text;
-  text.precision(10);
-  text << (h ? "PH" : "PS") << " flash: the " << (h ? "enthalpy" : "entropy")
-       << " specified is met twice at " << P << " Pa, at " << Tlow << " K (vapour fraction " << aLow
-       << ") and at " << Thigh << " K (vapour fraction " << aHigh
-       << "), on either side of the feed's dew point, where its " << (h ? "enthalpy" : "entropy")
-       << " falls as the split's vapour becomes a lone root named liquid (each phase takes the "
-          "heats of its kind's ideal model): it names no single state";
-  return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes, {Tlow, Thigh});
+  const char* quantity = h ? "enthalpy" : "entropy";
+  return FlashOutcome::refused(
+      said(10, (h ? "PH" : "PS"), " flash: the ", quantity, " specified is met twice at ", P,
+           " Pa, at ", Tlow, " K (vapour fraction ", aLow, ") and at ", Thigh,
+           " K (vapour fraction ", aHigh, "), on either side of the feed's dew point, where its ",
+           quantity,
+           " falls as the split's vapour becomes a lone root named liquid (each phase takes the "
+           "heats of its kind's ideal model): it names no single state"),
+      FlashOutcome::Kind::metSeveralTimes, {Tlow, Thigh});
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
 
-template Verdict FluidSteps<StreamVlTx, FlashVlTx>::refuseOtherKind(StreamVlTx&,
-                                                                    const std::vector<double>&,
-                                                                    const FlashOutcome&);
-template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::refuseOtherKind(StreamSolidVlTx&,
-                                                                         const std::vector<double>&,
-                                                                         const FlashOutcome&);
-template Verdict FluidSteps<StreamVlTx, FlashVlTx>::refuseMetBesideSplit(StreamVlTx&,
-                                                                         const std::vector<double>&,
-                                                                         const FlashOutcome&);
-template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::refuseMetBesideSplit(
-    StreamSolidVlTx&, const std::vector<double>&, const FlashOutcome&);
+using Feed = const std::vector<double>&;
+using Sofar = const FlashOutcome&;
+template Verdict FluidSteps<StreamVlTx, FlashVlTx>::refuseOtherKind(StreamVlTx&, Feed, Sofar);
+template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::refuseOtherKind(StreamSolidVlTx&, Feed,
+                                                                         Sofar);
+template Verdict FluidSteps<StreamVlTx, FlashVlTx>::refuseMetBesideSplit(StreamVlTx&, Feed, Sofar);
+template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::refuseMetBesideSplit(StreamSolidVlTx&,
+                                                                              Feed, Sofar);
 }  // namespace twofluid

@@ -176,11 +176,10 @@ twofluid::Verdict StreamTwo<F>::check(Check which) {
   using Steps = twofluid::FluidSteps<StreamTwo, F>;
   if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>)
     if (which == Check::metMoreThanOnce) return Steps::metMoreThanOnce(*this, scannedFeed_());
-  if constexpr (std::is_same_v<F, FlashVlTx>) {
-    if (which == Check::otherKind)
-      return Steps::refuseOtherKind(*this, scannedFeed_(), this->judged_(0));
-    return Steps::refuseMetBesideSplit(*this, scannedFeed_(), this->judged_(0));
-  }
+  if constexpr (std::is_same_v<F, FlashVlTx>)
+    return which == Check::otherKind
+               ? Steps::refuseOtherKind(*this, scannedFeed_(), this->judged_(0))
+               : Steps::refuseMetBesideSplit(*this, scannedFeed_(), this->judged_(0));
   return std::nullopt;
 }
 

@@ -368,16 +368,14 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
       const double Ta = Tlast;
       if (!g(Pb, gb)) break;
       if ((ga < 0.0) != (gb < 0.0)) {
-        const double lo = std::min(Pa, Pb), hi = std::max(Pa, Pb);
-        const double Tback = Tlast;
+        const double lo = std::min(Pa, Pb), hi = std::max(Pa, Pb), Tback = Tlast;
         const double P = rootWithin(g, s.solver_.TOLF(), lo, lo, hi, (ga < 0.0) == (Pa < Pb));
         if (std::isfinite(P)) {
           states.push_back(sat.T);
           list << ", " << sat.T << " K and " << P << " Pa";
         } else {
           // Where the search does not close (SRK CO2 near 164 Pa) the state is interpolated.
-          const double w = ga / (ga - gb);
-          const double Tat = Ta + w * (Tback - Ta), Pat = Pa + w * (Pb - Pa);
+          const double w = ga / (ga - gb), Tat = Ta + w * (Tback - Ta), Pat = Pa + w * (Pb - Pa);
           states.push_back(Tat);
           list << ", about " << Tat << " K and " << Pat << " Pa";
         }

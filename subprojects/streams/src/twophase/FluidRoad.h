@@ -1,15 +1,12 @@
 #pragma once
-// The one ordered list of the steps of a two-fluid flash, shared by the streams with and
-// without an inert solid. Each stream S gives what its fluid is:
+// The ordered steps of a two-fluid flash, shared by the streams with and without a solid.
+// Each stream S gives what its fluid is:
 //   oneFluid_()    the fluid's only component, -1 for a mixture or no fluid (FluidStream's);
 //   holdsSolid_()  whether the feed holds a solid (FluidStream's);
 //   holdsFluid_()  whether any of the feed is fluid;
 //   feed_()        the fluid's composition the ideal restart reads;
-//   scannedFeed_() the composition the checks for several states read, empty where they
-//                  do not run (a feed with a solid beside its fluid);
-//   judgeEnd_(v)   the stream's own verdict on the end, v the verdict so far (the split judge
-//                  and what the fluid's phases need beside it; see each class).
-// The steps themselves are the stream's flash layer F and FluidSteps.
+//   scannedFeed_() the composition the checks for several states read, empty: they do not run;
+//   judgeEnd_(v)   the stream's own verdict on the end, v the verdict so far.
 #include <functional>
 #include <optional>
 #include <string>
@@ -33,9 +30,7 @@
 
 namespace twofluid {
 
-// Whether the stream's liquid is an activity model's (beside an ideal vapour): its one
-// component splits where its vapour pressure is P (its activity coefficient is 1), and its
-// specifications are met by the states the ideal stream's are sought by.
+// Whether an activity liquid sits beside an ideal vapour: its states are sought as the ideal's.
 template <class S>
 bool activityLiquid(S& s) {
   return dynamic_cast<Phase::Activity::Interface*>(&s.LphaseGeneric->model()) != nullptr &&
@@ -47,23 +42,19 @@ bool activityLiquid(S& s) {
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
   using Step = std::function<Verdict(const FlashOutcome&)>;
-  // The ideal flash of its own K-values, and the flashes whose fugacities fix them.
+  // ideal: the flash of its own K-values; judged: the flashes whose fugacities fix them.
   constexpr bool ideal = std::is_same_v<F, FlashVlT>;
   constexpr bool judged = std::is_base_of_v<FlashVlTx, F> && !std::is_base_of_v<FlashLlTx, F>;
   const bool alone = !simultaneous && !skip;
-  // Beside an activity liquid the specification's states are sought as in the ideal stream.
   const bool activity = judged && activityLiquid(s);
   // One component's specification met by several states is known before the solve.
   Verdict start;
-  if constexpr (ideal || judged) {
+  if constexpr (ideal || judged)
     if (alone && !s.holdsSolid_() && (ideal || activity))
       start = startFromSpecification(s, s.oneFluid_());
-  }
   const int code = s.F::solveFlash(simultaneous, skip);
   if (!alone || !s.holdsFluid_() || !(ideal || judged)) return code;
-  // The specification met by several states, of the ideal stream and beside an activity
-  // liquid: wherever the solve ended, it stands for one of them, no answer. These refusals
-  // keep the flash's code.
+  // Met by several states, a specification has no answer: these refusals keep the code.
   auto keepingCode = [](Verdict refusal, const FlashOutcome& sofar) {
     if (refusal) refusal->code = sofar.code;
     return refusal;
@@ -75,21 +66,17 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
     return FlashOutcome::refused(std::move(why), FlashOutcome::Kind::metSeveralTimes, {}, v.code);
   };
   const Step metTwice = [&](const FlashOutcome& v) -> Verdict {
-    if (!s.ended_(v.code)) return std::nullopt;
-    return keepingCode(metMoreThanOnce(s, s.scannedFeed_()), v);
+    return s.ended_(v.code) ? keepingCode(metMoreThanOnce(s, s.scannedFeed_()), v) : std::nullopt;
   };
   const Step judgeEnd = [&](const FlashOutcome& v) { return s.judgeEnd_(v); };
   std::vector<Step> steps;
   if constexpr (ideal) {
-    steps = {[&](const FlashOutcome& v) { return restartIdeal(s, s.feed_(), v); },
-             [&](const FlashOutcome&) -> Verdict {
-               if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
-               return std::nullopt;
-             },
-             judgeEnd,
-             startMet,
-             densityFixesNone,
-             metTwice};
+    const Step restart = [&](const FlashOutcome& v) { return restartIdeal(s, s.feed_(), v); };
+    const Step bound = [&](const FlashOutcome&) -> Verdict {
+      if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
+      return std::nullopt;
+    };
+    steps = {restart, bound, judgeEnd, startMet, densityFixesNone, metTwice};
   } else if (s.isIdeal()) {
     // The ideal solve that starts a real one is no answer to judge.
     steps = {judgeEnd};
@@ -132,11 +119,8 @@ void twofluid::FluidSteps<S, F>::setFlash(S& s, Orvan::Utility::FlashMode fm, co
   ORVAN_LOG_IF_AS(function, s.logs(3), 3, s.setFlashLine_(fm));
   // Refused before anything is written: the stream and its flash stay as they were.
   if (refused(fm)) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
-  if (fm == FlashMode::PA) {
-    s.setFlash_(fm, s.P, s.Vphase->fraction, false);
-    s.flashoption = to_string(fm);
-  } else if (fm == FlashMode::SA) {
-    s.setFlash_(fm, s.TphaseProperties->S, s.Vphase->fraction, false);
+  if (fm == FlashMode::PA || fm == FlashMode::SA) {
+    s.setFlash_(fm, fm == FlashMode::PA ? s.P : s.TphaseProperties->S, s.Vphase->fraction, false);
     s.flashoption = to_string(fm);
   } else {
     s.Stream::setFlash(fm);
@@ -146,14 +130,12 @@ void twofluid::FluidSteps<S, F>::setFlash(S& s, Orvan::Utility::FlashMode fm, co
 template <class S, class F>
 void twofluid::FluidSteps<S, F>::estimateKvalues(S& s) {
   bool fugacities = false;
-  if constexpr (S::solvesKvalues) {
-    fugacities = !s.isIdeal();
-    if (fugacities) {
-      s.VphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_),
-                                               s.Sumx(s.vphaseIndex_));
-      s.LphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_),
-                                               s.Sumx(s.lphaseIndex_));
-    }
+  if constexpr (S::solvesKvalues) fugacities = !s.isIdeal();
+  if (fugacities) {
+    s.VphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_),
+                                             s.Sumx(s.vphaseIndex_));
+    s.LphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_),
+                                             s.Sumx(s.lphaseIndex_));
   }
   for (int i = 0; i < NCOMPONENTS; ++i) {
     Value& K = s.kVL_[idx(i)];
@@ -168,9 +150,7 @@ void twofluid::FluidSteps<S, F>::estimateKvalues(S& s) {
 
 template <class S, class F>
 void twofluid::FluidSteps<S, F>::onItsBound(S& s, int only) {
-  // Left a trace off it, a vapour of 1e-8 made an RT state of a liquid whose density does
-  // not follow P look like one that fixes P (the pressure read from that trace's volume,
-  // 0.4 % off at 647.1 K).
+  // A trace of vapour (1e-8) left off the bound reads P from its volume (0.4 % off at 647.1 K).
   if (only < 0) return;
   const double clipped = s.alfaClipped_.toDouble();
   if ((clipped == 0.0 || clipped == 1.0) && s.alfa_.toDouble() != clipped) {

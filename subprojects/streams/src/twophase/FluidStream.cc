@@ -30,13 +30,10 @@ using Orvan::Utility::to_string;
 
 namespace {
 
-// The whole step of a Newton solve that puts the vapour fraction on a bound from inside it
-// turns the phase it empties into an absent one: where that phase has no root of its kind,
-// its row goes over from its pressure row (met inside by a pseudo-root of the corrected
-// pressure) to the held row at its branch's end, and the step's trial keeps the density of
-// the pseudo-root, off the held row by as much as the two densities differ. The curved trial
-// puts the emptied phase's density at the end it is held at; the straight trial stays as it
-// is, and so does every trial whose fraction stays inside. held() is the stream's absent end.
+// A Newton step that puts the vapour fraction on a bound from inside empties a phase, whose
+// row, with no root of its kind, turns from its pressure row to the held row at its branch's
+// end: the curved trial puts that phase's density at the held end (the straight trial, and
+// any trial inside, stay as they are). held() is the stream's absent end.
 template <class S>
 class HeldTrial {
 public:
@@ -67,8 +64,7 @@ private:
     std::vector<double> from(xold, xold + n), to(x, x + n);
     s_.unscalex(from.data());
     s_.unscalex(to.data());
-    const double a0 = from[static_cast<std::size_t>(alfa_)];
-    const double a1 = to[static_cast<std::size_t>(alfa_)];
+    const double a0 = from[twofluid::idx(alfa_)], a1 = to[twofluid::idx(alfa_)];
     if (!(a0 > 0.0 && a0 < 1.0) || (a1 > 0.0 && a1 < 1.0)) return;
     twofluid::AbsentEnd held;
     try {
@@ -79,7 +75,7 @@ private:
       return;
     }
     if (held.phase < 0) return;
-    const std::size_t b = static_cast<std::size_t>(beta_[held.phase]);
+    const std::size_t b = twofluid::idx(beta_[held.phase]);
     to[b] = held.beta.toDouble();
     s_.scalex(to.data());
     if (std::isfinite(to[b])) x[b] = to[b];
@@ -120,8 +116,7 @@ Stream& twofluid::FluidStream<Own, F>::operator=(const Stream& other) {
 
 template <class Own, class F>
 Stream& twofluid::FluidStream<Own, F>::operator=(Stream&& other) {
-  Object::operator=(other);
-  return *this;
+  return *this = other;
 }
 
 template <class Own, class F>
@@ -159,10 +154,9 @@ void twofluid::FluidStream<Own, F>::initializeNonPersistents() {
                                                        : " with Flash type = FlashVlTx";
   ORVAN_LOG_IF_AS(function.c_str(), this->logs(3, adjustment), 3,
                   "Entered for " << this->fullTag() << kind);
-  if constexpr (fugacities) {
-    VphaseGeneric->model().prepare(this->T_, Vector(VphaseGeneric->x));
-    LphaseGeneric->model().prepare(this->T_, Vector(LphaseGeneric->x));
-  }
+  if constexpr (fugacities)
+    for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
+      phase->model().prepare(this->T_, Vector(phase->x));
   ORVAN_LOG_AS(common.c_str(), 3, "Entered");
   Stream::initializeNonPersistents();
   // A phase stored absent carries the zero density as its mark.
@@ -181,9 +175,8 @@ template <class Own, class F>
 void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
   const std::string function = named_("precompute_isIdeal");
   ORVAN_LOG_AS(function.c_str(), 3, "Entered");
-  if constexpr (!std::is_base_of_v<FlashLlTx, F>) {
-    // Solved once as ideal, the start of the real solve; the ideal flag goes back whatever
-    // the ideal solve does.
+  // Solved once as ideal to start the real solve; the flag goes back whatever it does.
+  if constexpr (!std::is_base_of_v<FlashLlTx, F>)
     if (!this->isIdeal()) {
       this->setIdeal(true);
       try {
@@ -194,7 +187,6 @@ void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
       }
       this->setIdeal(false);
     }
-  }
   ORVAN_LOG_AS(function.c_str(), 4, "Done");
 }
 
@@ -227,17 +219,14 @@ void twofluid::FluidStream<Own, F>::updateFlash() try {
   std::vector<Quantity>&y = VphaseGeneric->x, &x = LphaseGeneric->x;
   for (std::size_t i = 0; i < this->y_.size() && i < y.size(); ++i) y[i] = this->y_[i];
   for (std::size_t i = 0; i < this->x_.size() && i < x.size(); ++i) x[i] = this->x_[i];
-  // In PA and SA the vapour fraction is the specification and stays, and with a solid the
-  // liquid is the rest of the fluid. Taken from the split instead, it left the split's own
-  // tolerance to the solid, which takes what the other two leave: a stream fed no solid had
-  // a solid of 5e-12 with no composition, whose density does not exist.
+  // In PA and SA the vapour fraction is the specification, and with a solid the liquid is the
+  // rest of the fluid: from the split, the solid takes its tolerance (5e-12 with no density).
   const bool fraction = fm == FlashMode::PA || fm == FlashMode::SA;
   if (!fraction) Vphase->fraction = this->Fraction(this->vphaseIndex_, true);
   if constexpr (withSolid_)
     if (fraction) Lphase->fraction = static_cast<Own&>(*this).fluidFraction_ - Vphase->fraction;
   if (!withSolid_ || !fraction) Lphase->fraction = this->Fraction(this->lphaseIndex_, true);
-  // A fluid phase the state does not hold reads zero, not a new stream's placeholders or the
-  // last state's numbers.
+  // A fluid phase the state does not hold reads zero, not placeholders or the last state's.
   for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric}) absentphase::clearIfAbsent(*phase);
   Stream::updateFlash();
 } catch (Error& e) {
@@ -249,8 +238,8 @@ template <class Own, class F>
 int twofluid::FluidStream<Own, F>::calculateResidualsEos(std::vector<Value>& residuals,
                                                          uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
-  // An absent phase held at its branch's end has its density's packing fraction over the end's
-  // as its row; in RT and RH the vapour's row holds the density specification instead.
+  // An absent phase held at its branch's end: its packing fraction over the end's is its row
+  // (in RT and RH the vapour's row holds the density specification instead).
   const AbsentEnd held = absentEnd_();
   const FlashMode fm = this->flashMode_;
   if (held.phase >= 0 && !(held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT))) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "../RequireModel.h"
 #include "FlashState.h"
@@ -35,8 +36,7 @@ using twofluid::solidKvalue;
 
 namespace {
 
-// The temperature at which the K-value of component i is 1 at P (the saturation of its
-// correlation), by Newton's method on 1/T from T0; NaN where none is found.
+// Where component i's K-value is 1 at P, by Newton on 1/T from T0; NaN where none is found.
 double unitKvalueAt(int i, double P, double T0) {
   const Value p(P, "Pa");
   const auto lnK = [&](double T, double& out) {
@@ -92,12 +92,10 @@ StreamTwo<F>& StreamTwo<F>::operator=(const StreamTwo& other) {
 
 template <class F>
 StreamTwo<F>& StreamTwo<F>::operator=(StreamTwo&& other) {
-  Object::operator=(other);
-  return *this;
+  return *this = other;
 }
 
-// A restored stream's flash starts from the stored phase compositions, which its first
-// residual evaluation copies back into the phases.
+// A restored stream's flash starts from the stored phase compositions.
 template <class F>
 void StreamTwo<F>::initializeNonPersistentsCommon() {
   this->compositionsFromPhases_();
@@ -150,11 +148,9 @@ twofluid::Verdict StreamTwo<F>::judgeEnd_(const FlashOutcome& sofar) try {
         return one;
     const std::vector<double> z = scannedFeed_();
     if (z.empty()) return std::nullopt;
-    twofluid::SplitJudge<StreamTwo, F> judge(*this, z);
-    return judge.judge(this->judged_(sofar.code));
-  } else {
-    return std::nullopt;
+    return twofluid::SplitJudge<StreamTwo, F>(*this, z).judge(this->judged_(sofar.code));
   }
+  return std::nullopt;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -178,19 +174,16 @@ std::vector<double> StreamTwo<F>::scannedFeed_() const {
 template <class F>
 twofluid::Verdict StreamTwo<F>::check(Check which) {
   using Steps = twofluid::FluidSteps<StreamTwo, F>;
-  if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>) {
+  if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>)
     if (which == Check::metMoreThanOnce) return Steps::metMoreThanOnce(*this, scannedFeed_());
-  }
-  if constexpr (std::is_same_v<F, FlashVlTx>) {
-    if (which == Check::otherKind)
-      return Steps::refuseOtherKind(*this, scannedFeed_(), this->judged_(0));
-    return Steps::refuseMetBesideSplit(*this, scannedFeed_(), this->judged_(0));
-  }
+  if constexpr (std::is_same_v<F, FlashVlTx>)
+    return which == Check::otherKind
+               ? Steps::refuseOtherKind(*this, scannedFeed_(), this->judged_(0))
+               : Steps::refuseMetBesideSplit(*this, scannedFeed_(), this->judged_(0));
   return std::nullopt;
 }
 
 // The steps the streams with a solid share (see FluidSteps.h).
-
 namespace twofluid {
 
 template <class S, class F>
@@ -204,13 +197,11 @@ void FluidSteps<S, F>::addPhases(S& s, const Orvan::Persistency::Defaults& defau
   s.phases_.resize(count);
   s.Tphase = s.addPhase("PhaseTotal", "Tphase", "Total phase", 4294967295u, store);
   my_cast<Phase::Total*>(s.Tphase, function)->setStream(&s);
-  const std::string first = s.embeddedTypePhase[0].value;
-  const std::string second = s.embeddedTypePhase[1].value;
+  const std::string first = s.embeddedTypePhase[0].value, second = s.embeddedTypePhase[1].value;
   s.Vphase = s.addPhase(first, "Vphase", "Vapor phase", 0, store);
   s.Lphase = s.addPhase(second, "Lphase", "Liquid phase", 1, store);
   s.TphaseProperties = dynamic_cast<Phase::MassMolarProperties*>(s.Tphase);
-  // Every residual evaluation prepares both phases' models: a type without one is
-  // refused here rather than failing later on a missing model.
+  // Every residual evaluation prepares both phases' models: a type without one is refused here.
   s.VphaseGeneric = requireModel(s.Vphase, first, function);
   s.LphaseGeneric = requireModel(s.Lphase, second, function);
   if (s.TphaseProperties == nullptr)
@@ -247,8 +238,7 @@ auto FluidSteps<S, F>::polishFound(S& s, Again again, Held held, const char* fun
     p.stands = s.judged_(p.code);
     return p;
   }
-  // The polish left the state found: that state is the flash's where its residuals meet
-  // the tolerance.
+  // The polish left the state found: that state stands where its residuals meet the tolerance.
   if (!again()) return p;
   s.withdrawRefusal_();
   p.missed = s.residualsMissTolerance_();
@@ -256,35 +246,23 @@ auto FluidSteps<S, F>::polishFound(S& s, Again again, Held held, const char* fun
   return p;
 }
 
-// A pure component at its saturation temperature splits in any proportion: its state at a
-// specified vapour fraction is the equation's saturation, and inside its two-phase range in
-// PH or PS both phases on the saturation's two roots decide it; elsewhere the state is judged
-// (or found) as one phase.
+// One component splits in any proportion at its saturation: PA, SA and a PH or PS inside it.
 template <class S, class F>
 Verdict FluidSteps<S, F>::judgeOneComponent(S& s, int only, const FlashOutcome& sofar) {
   if (only < 0) return std::nullopt;
   const FlashMode fm = s.flashMode_;
   if (fm == FlashMode::PA) return restartSaturation(s, only, sofar).value_or(sofar);
-  if constexpr (std::is_base_of_v<FlashVlT, F>) {
+  if constexpr (std::is_base_of_v<FlashVlT, F>)
     if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
-  }
   if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
   const double a = s.alfa_.toDouble();
   if (s.ended_(sofar.code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return sofar;
   return leverOnSaturation(s, only);
 }
 
-// One component at a specified vapour fraction and pressure: the state is the saturation of
-// the equation at Pset, the temperature at which its lightest and densest stable roots have
-// equal fugacities. The Newton flash starts from the ideal flash's temperature, which for a
-// cubic lies far from the equation's saturation (CO2 at 4 MPa: 199 K against 278.5 K), where
-// the vapour has no root and the solve can stall on a residual minimum (T 285 K, the
-// densities 36 % off their pressures). Where it did not end converged, the saturation is
-// found (`saturation`) and the Newton solve polishes the state found. An end off the
-// saturation's roots is no state: with both phases on one root (K = 1) the equations hold at
-// any temperature, above the critical pressure too (CO2 at 10.66 MPa would end at 318.5 K as a
-// "bubble point" whose enthalpy flashed back as vapour). Where the equation has no saturation
-// at Pset, the flash is refused naming the pressure.
+// One component in PA ends on the equation's saturation at Pset. The solve starts from the
+// ideal T, for a cubic far off (CO2 at 4 MPa: 199 K against 278.5 K), so an end not converged
+// is polished from the saturation found. Both phases on one root (K = 1) is no state.
 template <class S, class F>
 Verdict FluidSteps<S, F>::restartSaturation(S& s, int only, const FlashOutcome& sofar) try {
   if (only < 0 || !eosPhases(s)) return std::nullopt;
@@ -301,18 +279,16 @@ Verdict FluidSteps<S, F>::restartSaturation(S& s, int only, const FlashOutcome& 
              s.Vphase->fraction.toDouble()));
   }
   const FlashState failed(static_cast<const F&>(s));
-  installSaturation(s, P, sat);
+  auto install = [&] {
+    installSaturation(s, P, sat);
+    return true;
+  };
+  install();
   const Polished polished = polishFound(
-      s,
-      [&] {
-        installSaturation(s, P, sat);
-        return true;
-      },
-      [&] { return onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
+      s, install, [&] { return onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
       [&](std::ostream& o) { o << "restarted from the saturation at " << sat.T << " K"; });
   if (polished.stands) return polished.stands;
-  // No state: the failed solve's end is put back, and the model holds it again; an end
-  // that converged off the saturation's roots is refused.
+  // No state: the failed solve's end is put back; one converged off the roots is refused.
   failed.restore(static_cast<F&>(s));
   if (sofar.code != 0) return std::nullopt;
   return FlashOutcome::refused(
@@ -327,22 +303,23 @@ template <class S, class F>
 Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome& sofar) try {
   if (only < 0 || !eosPhases(s)) return std::nullopt;
   const double alfa = s.alfaset_.toDouble();
-  // Along the saturation curve, the entropy's residual (the second row in SA) of the split
-  // at the specified fraction; each saturation starts from the last one's temperature.
+  // The entropy's row (the second in SA) along the saturation curve at the fraction set.
   Saturation sat;
   double Tlast = s.T.toDouble();
+  auto install = [&](double P, const Saturation& at) {
+    installSaturation(s, P, at);
+    s.alfa_ = Value(alfa);
+    return true;
+  };
   auto g = [&](double P, double& out) {
     if (!saturation(s, only, P, Tlast, sat)) return false;
     Tlast = sat.T;
-    installSaturation(s, P, sat);
-    s.alfa_ = Value(alfa);
+    install(P, sat);
     return residualRow(s, 1, out);
   };
-  // The start is the stream's own pressure; the saturation ends at the critical pressure.
-  // The entropy at the fraction can rise or fall with P: both directions are tried.
+  // From the stream's pressure up to the critical one; the entropy can rise or fall with P.
   const double start = s.P.toDouble();
-  const double highest = components[only]->Pc().toDouble();
-  const double lowest = ::Pmin.toDouble();
+  const double highest = components[only]->Pc().toDouble(), lowest = ::Pmin.toDouble();
   Verdict result;
   if (!(s.ended_(sofar.code) && onSaturationRoots(s, only))) {
     const FlashState failed(static_cast<const F&>(s));
@@ -355,11 +332,7 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
     }
     if (std::isfinite(found)) {
       const Saturation at = sat;
-      auto again = [&] {
-        installSaturation(s, found, at);
-        s.alfa_ = Value(alfa);
-        return true;
-      };
+      auto again = [&] { return install(found, at); };
       result = polishFound(
                    s, again, [&] { return onSaturationRoots(s, only); }, __PRETTY_FUNCTION__,
                    [&](std::ostream& o) {
@@ -376,11 +349,8 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
                alfa, ", and an end with both phases on one root is no state"));
     }
   }
-  // The split's entropy at a fraction inside (0, 1) need not be monotonic along the
-  // saturation (at low pressures the vapour's rises steeply): the saturation is scanned
-  // from the state in steps of a factor 1.25, and each sign change of the residual away from
-  // the state is another state that meets the specification (PR CO2 at 3 MPa and the
-  // fraction 0.5 again at 124.76 K and 317.4 Pa). A scan ends where no saturation is found.
+  // The entropy need not be monotonic along the saturation: each sign change in steps of 1.25
+  // away is another state (PR CO2 at 3 MPa, the fraction 0.5 again at 124.76 K, 317.4 Pa).
   const FlashState state(static_cast<const F&>(s));
   const double Pstate = s.P_.toDouble(), Tstate = s.T_.toDouble();
   std::vector<double> states{Tstate};
@@ -398,18 +368,14 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
       const double Ta = Tlast;
       if (!g(Pb, gb)) break;
       if ((ga < 0.0) != (gb < 0.0)) {
-        const double lo = std::min(Pa, Pb), hi = std::max(Pa, Pb);
-        const double Tback = Tlast;
+        const double lo = std::min(Pa, Pb), hi = std::max(Pa, Pb), Tback = Tlast;
         const double P = rootWithin(g, s.solver_.TOLF(), lo, lo, hi, (ga < 0.0) == (Pa < Pb));
         if (std::isfinite(P)) {
           states.push_back(sat.T);
           list << ", " << sat.T << " K and " << P << " Pa";
         } else {
-          // Both ends are saturations and the residual is continuous between them: a state
-          // lies inside, where the saturation's own search may not close (SRK CO2 near 164
-          // Pa); it is named by the interpolation between the ends.
-          const double w = ga / (ga - gb);
-          const double Tat = Ta + w * (Tback - Ta), Pat = Pa + w * (Pb - Pa);
+          // Where the search does not close (SRK CO2 near 164 Pa) the state is interpolated.
+          const double w = ga / (ga - gb), Tat = Ta + w * (Tback - Ta), Pat = Pa + w * (Pb - Pa);
           states.push_back(Tat);
           list << ", about " << Tat << " K and " << Pat << " Pa";
         }
@@ -432,21 +398,12 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
   throw;
 }
 
-// One component: its saturation temperature at Pset (K = 1) and the saturated liquid's and
-// vapour's H or S there decide the phase of the specification. The flash starts on that
-// side: the liquid below the saturation temperature with no vapour, the vapour above it
-// with no liquid, or at it with the lever rule's split. Started on the other side,
-// the Newton solve has to cross the split residual's kink at K = 1 and can run off along
-// the phase it started in (a liquid's enthalpy asked of the vapour sent T below 50 K).
-//
-// Past the critical temperature the saturation temperature is the K-value correlation's
-// extrapolation, and there the saturated liquid's H or S can lie above the vapour's: the
-// liquid's branch below the saturation temperature and the vapour's above it then overlap,
-// and a specification between the two values, or on either, is met once on each and by the
-// saturation between them at the lever rule's fraction (CH4 at 50 MPa: the H of the liquid
-// at 284.2 K again by the vapour at 356 K; at 23.08 MPa the bubble point's H at 264.706 K by
-// the vapour at 275.258 K). Such a specification names no single state and the flash says
-// so, naming each; one outside the overlap starts on the side of its only root.
+// One component: the saturated liquid's and vapour's H or S at its saturation at Pset (K = 1)
+// decide the side the flash starts on (liquid, vapour, or the lever rule's split); started
+// across the kink at K = 1 the solve can run off (a liquid's H asked of the vapour: T < 50 K).
+// Past the critical temperature the liquid's value can lie above the vapour's: a value in the
+// overlap is met by both phases and the saturation (CH4 at 50 MPa: the liquid at 284.2 K, the
+// vapour at 356 K) and is refused naming each.
 template <class S, class F>
 Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
   const FlashMode fm = s.flashMode_;
@@ -459,14 +416,12 @@ Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
   const double keptT = kept.T().toDouble();
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
-  // The saturated liquid's and vapour's values; a phase model that refuses its saturated state
-  // leaves them unknown, and the flash will say what it makes of it.
+  // A phase model that refuses its saturated state leaves the decision to the flash.
   double liquid = 0.0, vapour = 0.0;
   s.P_ = P;
   const bool known = ofKind(s, h, 0.0, 0.0, T, liquid) && ofKind(s, h, 0.0, 1.0, T, vapour) &&
                      vapour != liquid && std::isfinite(spec);
   if (!known) {
-    // No decision: the flash starts where it stood.
     kept.putBack(static_cast<F&>(s));
     return std::nullopt;
   }
@@ -475,28 +430,19 @@ Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
   int side = spec <= liquid ? -1 : spec >= vapour ? 1 : 0;
   if (vapour < liquid) {
     const double Ts = T;
-    // The overlap's ends belong to it: the saturated liquid's value (a PA end at vapour
-    // fraction 0) is met again by the vapour above Ts, the saturated vapour's by the liquid
-    // below it. A value within the specification's tolerance of an end is on it.
+    // The overlap's ends belong to it; a value within the tolerance of an end is on it.
     const double near = s.solver_.TOLF() * std::max(std::fabs(spec), 1.0);
     if (spec >= vapour - near && spec <= liquid + near) {
       // Each phase's state: the liquid's value rises with T up to Ts, the vapour's from Ts.
-      auto stateOf = [&](double a, double& Tat) {
+      auto stateOf = [&](double a) {
         auto g = [&](double t, double& out) { return ofKind(s, h, spec, a, t, out); };
         const bool liquidPhase = a == 0.0;
-        if (std::fabs(spec - (liquidPhase ? liquid : vapour)) <= near) {
-          Tat = Ts;
-          return;
-        }
-        Tat = rootWithin(g, s.solver_.TOLF(), Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
-                         liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
+        if (std::fabs(spec - (liquidPhase ? liquid : vapour)) <= near) return Ts;
+        return rootWithin(g, s.solver_.TOLF(), Ts, liquidPhase ? ::Tmin.toDouble() : Ts,
+                          liquidPhase ? Ts : ::Tmax.toDouble(), true, 1e-12, 1e-12);
       };
-      double Tliquid = NAN, Tvapour = NAN;
-      stateOf(0.0, Tliquid);
-      stateOf(1.0, Tvapour);
-      // The saturation meets it too, at the lever rule's fraction: on an end of the overlap
-      // that is the liquid's or the vapour's state itself. A phase that meets it nowhere
-      // within the streams' bounds adds no state.
+      const double Tliquid = stateOf(0.0), Tvapour = stateOf(1.0);
+      // The saturation meets it too, at the lever rule's fraction.
       const double a = std::clamp((spec - liquid) / (vapour - liquid), 0.0, 1.0);
       std::vector<double> states;
       std::ostringstream list;
@@ -520,17 +466,13 @@ Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
           said(10, (h ? "PH" : "PS"), " flash: the ", (h ? "enthalpy" : "entropy"),
                " specified is met by ", states.size(), " states at ", P.toDouble(),
                " Pa: ", list.str(), " (past the critical temperature the saturated liquid's ",
-               (h ? "enthalpy" : "entropy"),
-               " lies above the vapour's): it names no single "
-               "state"),
+               (h ? "enthalpy" : "entropy"), " lies above the vapour's): it names no single state"),
           FlashOutcome::Kind::metSeveralTimes, states);
     }
-    // The only root, or the one the flash will be refused at, lies on the liquid's side
-    // below the vapour's value and on the vapour's above the liquid's.
+    // The only root (or the refused one's): the liquid's below the vapour's value, else vapour's.
     side = spec <= vapour || (spec < liquid && keptT < Ts) ? -1 : 1;
   }
-  // A one-phase start keeps off the saturation temperature itself, where the split
-  // residual has its kink.
+  // A one-phase start keeps off the split residual's kink at the saturation.
   constexpr double margin = 1e-4;
   const double alfa = side < 0 ? 0.0 : side > 0 ? 1.0 : (spec - liquid) / (vapour - liquid);
   if (side != 0)
@@ -543,30 +485,22 @@ Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
   return twoStates;
 }
 
-// Equal fugacities also hold with both phases on one root (K = 1 at any temperature): a
-// state of one component is its saturation only with the vapour on the lightest stable root
-// and the liquid on the densest, two roots apart.
+// Both phases on one root have equal fugacities too: a saturation has them on two roots apart.
 template <class S, class F>
 bool FluidSteps<S, F>::onSaturationRoots(S& s, int only) {
   const auto [eosV, eosL] = eosPhases(s);
   if (only < 0 || eosV == nullptr) return false;
   std::vector<Value> pure(idx(NCOMPONENTS), Zero);
   pure[idx(only)] = One;
-  std::vector<double> roots;
   try {
-    roots = eosV->stableRoots(s.P_.toDouble(), s.T_.toDouble(), Vector(pure));
-  } catch (Error&) {
-    return false;
-  }
-  const double bV = eosV->beta_.toDouble(), bL = eosL->beta_.toDouble();
-  if (roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
-      std::fabs(bL - roots.back()) <= 1e-6 * roots.back())
-    return true;
-  // Near the critical point the two roots can lie within one interval of the roots' scan,
-  // which then finds one root or none (CO2 in PR at 7.3 MPa, 303.68 K: b/v 0.2100 and
-  // 0.2965). The phases are then on the saturation's roots where each lies on a rising
-  // branch of its own side of the critical density, apart.
-  try {
+    const std::vector<double> roots =
+        eosV->stableRoots(s.P_.toDouble(), s.T_.toDouble(), Vector(pure));
+    const double bV = eosV->beta_.toDouble(), bL = eosL->beta_.toDouble();
+    if (roots.size() >= 2 && std::fabs(bV - roots.front()) <= 1e-6 * roots.front() &&
+        std::fabs(bL - roots.back()) <= 1e-6 * roots.back())
+      return true;
+    // Near the critical point the scan can miss a root (CO2 in PR at 7.3 MPa, 303.68 K: b/v
+    // 0.2100 and 0.2965): then each phase on a rising branch on its side of the critical density.
     const double betac = eosV->betac(One).toDouble();
     return bV < betac && betac < bL && bL - bV > 1e-6 * bL &&
            eosV->offBranch(s.T_, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_), s.Vphase->phaseType())
@@ -609,24 +543,18 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
   const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
   const double T0 =
       std::clamp(std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0, lowest, highest);
-  // The search steps down by 3 % from T0 where g is positive there (one light root, or a
-  // liquid root less stable than the vapour's: above the saturation). Far below the critical
-  // pressure g keeps its sign above the saturation, so the steps are looked at four at a time
-  // while g stays positive, and the search goes on from the last of them on the same
-  // temperatures: it finds the same bracket, refusing those beyond the 80 steps it takes from
-  // T0. The last two values are kept.
-  double last[2] = {NAN, NAN}, glast[2] = {0.0, 0.0};
+  // Where g > 0 at T0 (above the saturation) the search steps down by 3 %, far below the
+  // critical pressure four at a time (the same bracket, within 80 steps); two values are kept.
+  std::pair<double, double> last[2] = {{NAN, 0.0}, {NAN, 0.0}};
   auto kept = [&](double T, double& out) {
     for (int k = 0; k < 2; ++k)
-      if (T == last[k]) {
-        out = glast[k];
+      if (T == last[k].first) {
+        out = last[k].second;
         return true;
       }
     if (!g(T, out)) return false;
     last[1] = last[0];
-    glast[1] = glast[0];
-    last[0] = T;
-    glast[0] = out;
+    last[0] = {T, out};
     return true;
   };
   double from = T0, g0 = 0.0;
@@ -646,9 +574,7 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
   }
   if (from == T0) out.T = rootOutwards(kept, T0, lowest, highest, true);
   double gfound = 0.0;
-  // The point found is evaluated last: its roots and coefficients are the ones kept. Where
-  // the scan of roots finds one root on one side of a temperature and two on the other (near
-  // the critical point), g jumps there: that point is no saturation.
+  // Evaluated last, the point found keeps its roots; where g jumps it is no saturation.
   return std::isfinite(out.T) && g(out.T, gfound) && std::fabs(gfound) <= 1e-9;
 }
 
@@ -657,8 +583,7 @@ void FluidSteps<S, F>::installSaturation(S& s, double P, const Saturation& sat) 
   const auto [eosV, eosL] = eosPhases(s);
   s.T_ = Value(sat.T, "K");
   s.P_ = Value(P, "Pa");
-  // Every fluid component's K-value from the two roots, so that the equilibrium rows of the
-  // absent components hold as well; a solid's is the solid's.
+  // Every fluid component's K-value from the two roots, so the absent ones' rows hold too.
   for (int i = 0; i < NCOMPONENTS; ++i)
     s.kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
                                               : Value(std::exp(sat.lnL[idx(i)] - sat.lnV[idx(i)]));
@@ -666,32 +591,22 @@ void FluidSteps<S, F>::installSaturation(S& s, double P, const Saturation& sat) 
   eosL->beta_ = Value(sat.betaL);
 }
 
-// One component in PH or PS: inside its two-phase range the temperature is the saturation's
-// at Pset and only the vapour fraction moves the enthalpy or entropy. There the split at each
-// temperature is one phase on either side of the saturation, so the specification's residual
-// jumps across it and a search along T finds the jump, not a root; the Newton solve, started
-// off the saturation, stalls on the split row's kink. At the equation's saturation the
-// specification's residual is linear in the fraction: two evaluations, at 0 and 1, give the
-// lever rule's fraction, and where it lies inside (0, 1) the Newton solve polishes that
-// state. None where the specification lies outside the two-phase range (or no
-// saturation is found), the state then as it was.
-//
-// Beside an activity liquid (an ideal vapour, no equation of state) the component's activity
-// coefficient is 1: its saturation is the temperature at which its vapour pressure is Pset
-// (its K-value 1), the absent components' K-values there from the phases' fugacities.
+// One component in PH or PS inside its two-phase range: at the saturation the residual is
+// linear in the vapour fraction, so its values at 0 and 1 give the lever rule's fraction to
+// polish (along T it jumps). Beside an activity liquid the saturation is where K = 1.
 template <class S, class F>
 Verdict FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   const bool eos = static_cast<bool>(eosPhases(s));
   if (only < 0 || (!eos && !std::is_base_of_v<FlashVlTx, F>)) return std::nullopt;
   const double P = s.Pset_.toDouble();
   const FlashState kept(static_cast<const F&>(s));
-  auto restore = [&]() { kept.restore(static_cast<F&>(s)); };
+  auto none = [&]() -> Verdict {
+    kept.restore(static_cast<F&>(s));
+    return std::nullopt;
+  };
   Saturation sat;
   if (!eos) sat.T = unitKvalueAt(only, P, 300.0);
-  if (eos ? !saturation(s, only, P, s.T.toDouble(), sat) : !std::isfinite(sat.T)) {
-    restore();
-    return std::nullopt;
-  }
+  if (eos ? !saturation(s, only, P, s.T.toDouble(), sat) : !std::isfinite(sat.T)) return none();
   auto install = [&](double alfa) {
     if (eos) {
       installSaturation(s, P, sat);
@@ -705,9 +620,9 @@ Verdict FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
       s.kVL_[idx(only)] = One;
     }
     s.alfa_ = Value(alfa);
+    return true;
   };
-  // A two-phase end lies on the saturation's roots of an equation, at an activity liquid's
-  // saturation wherever it splits.
+  // A two-phase end lies on an equation's saturation roots, or an activity liquid's split.
   auto onSaturation = [&]() {
     const double a = s.alfa_.toDouble();
     return eos ? onSaturationRoots(s, only) : a > 0.0 && a < 1.0;
@@ -717,27 +632,15 @@ Verdict FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
     try {
       install(static_cast<double>(end));
     } catch (Error&) {
-      restore();
-      return std::nullopt;
+      return none();
     }
-    if (!residualRow(s, 0, spec[end])) {
-      restore();
-      return std::nullopt;
-    }
+    if (!residualRow(s, 0, spec[end])) return none();
   }
   const double alfa = spec[0] / (spec[0] - spec[1]);
-  if (!(alfa > 0.0 && alfa < 1.0)) {
-    restore();
-    return std::nullopt;
-  }
+  if (!(alfa > 0.0 && alfa < 1.0)) return none();
   install(alfa);
   const Polished polished = polishFound(
-      s,
-      [&] {
-        install(alfa);
-        return true;
-      },
-      onSaturation, __PRETTY_FUNCTION__,
+      s, [&] { return install(alfa); }, onSaturation, __PRETTY_FUNCTION__,
       [&](std::ostream& o) {
         o << "one component on its saturation at " << sat.T << " K with alfa " << alfa;
       });
@@ -751,14 +654,9 @@ Verdict FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   throw;
 }
 
-// A Newton PH or PS of the ideal stream can end beside its state: across the dew or bubble
-// point the split residual takes its one-phase form, with a kink, and on the one-phase side
-// a split inside (0, 1) gives the enthalpy and split rows nearly the same gradient. f =
-// 0.5 F.F has a false minimum there (the kernel feed at 250 K and 0.1 bar, started at 325 K,
-// stalled at 280 K with the split residual at 0.19). Along the temperature with the exact
-// split at each, the specification's residual is one smooth function: its root is bracketed
-// outwards from the start and closed by regula falsi, and the Newton solve polishes the state
-// found. Only a failed solve comes here; what it returns stands where this finds nothing.
+// A failed ideal PH or PS: the split's kink at the dew or bubble point gives 0.5 F.F a false
+// minimum (the kernel feed at 250 K, 0.1 bar stalled at 280 K). With the exact split at each T
+// the residual is smooth: its root along T is polished; none found, the failed end stands.
 template <class S, class F>
 Verdict FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
                                        const FlashOutcome& sofar) try {
@@ -793,8 +691,7 @@ Verdict FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
       s, [&] { return residualAt(found, gfound); }, [] { return true; }, __PRETTY_FUNCTION__,
       [&](std::ostream& o) { o << "restarted from the split of T = " << found << " K"; });
   if (polished.stands) return polished.stands;
-  // No state: a polish that returned 0 but did not end converged is no success either; where
-  // the state found could not be installed again, the failed solve's code stands.
+  // A polish returning 0 unconverged is no success; not installed again, the failed code stands.
   if (polished.missed.empty() || polished.code == 0) return std::nullopt;
   return s.judged_(polished.code);
 } catch (Error& e) {

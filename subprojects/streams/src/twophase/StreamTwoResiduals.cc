@@ -2,6 +2,7 @@
 #include "orvan/streams/StreamTwo.h"
 
 #include <cstdint>
+#include <limits>
 #include <type_traits>
 #include <vector>
 
@@ -20,20 +21,12 @@
 using Orvan::Utility::FlashMode;
 using twofluid::idx;
 
-namespace {
-
-constexpr double epsilon = 2.220446049250313e-16;
-
-}  // namespace
-
 template <class F>
 int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                 uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  // One component takes the exact split residual whether or not the K-values are unknowns:
-  // the mixtures' corrections leave (K - 1)^2 (1 - alfa) / K, below the tolerance at any
-  // split within a few percent of the vapour pressure, so an RT flash of a vapour ended on
-  // the liquid's side with part of it condensed.
+  // One component takes the exact split residual: the mixtures' corrections leave (K - 1)^2
+  // (1 - alfa) / K, below the tolerance within a few percent of the vapour pressure.
   residuals[offset] = this->calculateResidualsRrg(true);
   twofluid::FluidSteps<StreamTwo, F>::heldSplitRow(*this, residuals, offset);
   if constexpr (!solvesKvalues) {
@@ -41,8 +34,7 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   } else {
     twofluid::FluidSteps<StreamTwo, F>::kValueRows(*this, residuals, offset, __PRETTY_FUNCTION__);
     if constexpr (isLiquidLiquid) {
-      // A vanished phase: the pseudo vapour pressure 1/zk (or 1/kz) moves the K-values so
-      // that the phase that cannot exist stays at the edge of appearing.
+      // A vanished phase: the pseudo vapour pressure 1/zk (1/kz) keeps it at the edge of appearing.
       auto correct = [&](const Value& sum, const std::vector<Value>& fractions, double sign,
                          const char* what) {
         const Value pstar = One / sum;
@@ -50,7 +42,7 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
         for (int n = 1; n <= NCOMPONENTS; ++n) {
           const std::size_t k = idx(n - 1);
           Value c = sign * log(pstar) * fractions[k];
-          if (1.0 - fractions[k].toDouble() < epsilon) {
+          if (1.0 - fractions[k].toDouble() < std::numeric_limits<double>::epsilon()) {
             const Value lnK = log(this->kVL_[k]);
             c += lnK - lnK.toDouble();
           }
@@ -68,10 +60,8 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
   throw;
 }
 
-// Held one phase: the vapour fraction on its bound is the split's equation. With the density
-// specified, the vapour's slot is the specification's, and the absent vapour's density is
-// held by the row that its pressure formed (the flash's pressure row, just before the two
-// phases' rows): with no vapour it has no volume to form one from.
+// Held one phase: the vapour fraction on its bound is the split's row. With the density
+// specified, the absent vapour's density is held by the flash's pressure row (3 rows before).
 template <class S, class F>
 void twofluid::FluidSteps<S, F>::heldSplitRow(S& s, std::vector<Value>& residuals,
                                               uint32_t offset) {
@@ -85,12 +75,11 @@ void twofluid::FluidSteps<S, F>::heldSplitRow(S& s, std::vector<Value>& residual
   }
 }
 
-// ln K_i + ln phi1_i - ln phi2_i = 0 per component (ln K_i = ln kvli_i when the flash is
-// ideal); a solid's row is its K-value, no logarithm, since it may reach zero.
+// ln K_i + ln phi1_i - ln phi2_i = 0 (ideal: ln kvli_i); a solid's row is K, which may reach 0.
 template <class S, class F>
 void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals, uint32_t offset,
                                             const char* function) {
-  // The lines each stream class publishes at verbosity 4, in its own function's name.
+  // The lines each stream class logs at verbosity 4, in its own function's name.
   const bool logs = s.logs(4);
   constexpr bool withSolid = !std::is_same_v<S, StreamTwo<F>>;
   const Value& P = s.P_;

@@ -1,7 +1,5 @@
 #pragma once
-// The steps the two-fluid streams (with or without an inert solid) take alike: the roots of
-// their specifications and splits, and the flash modes they know. The steps append nothing to an
-// error: the calling member does, in its own class's name.
+// Roots and modes of the two-fluid streams; errors are appended to by the calling member.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -19,10 +17,8 @@
 
 namespace twofluid {
 
-// A root of a flash specification's residual in one variable: T at Pset (inT) or P at Tset,
-// bracketed outwards from v0 within [lowest, highest] and closed by rootOutwards.
-// residualAt(P, T, row, g) installs the phase split at (P, T) and gives the residual of the
-// specification's row there (false where it cannot), so the point found is the one installed.
+// A root of a specification's row in T at Pset (inT) or P at Tset, by rootOutwards from v0;
+// residualAt(P, T, row, g) installs the split at (P, T) and gives the row (false: it cannot).
 template <class R>
 bool rootOfSpecification(R&& residualAt, bool inT, double Pset, double Tset, std::size_t row,
                          double v0, double lowest, double highest, bool increasing) {
@@ -34,8 +30,7 @@ bool rootOfSpecification(R&& residualAt, bool inT, double Pset, double Tset, std
   return std::isfinite(v) && g(v, gfinal);
 }
 
-// The Rachford-Rice sum of the feed z over the K-values at the vapour fraction a: it falls
-// with a between its poles. Components absent from the feed take no part.
+// The Rachford-Rice sum of the feed z at the vapour fraction a (absent components aside).
 inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<double>& z,
                               double a) {
   double s = 0.0;
@@ -44,8 +39,7 @@ inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<do
   return s;
 }
 
-// The vapour fraction of the ideal split: the root in [0, 1] of the Rachford-Rice sum, or
-// the bound where the feed is one phase.
+// The ideal split's vapour fraction: the sum's root in [0, 1], or the bound of one phase.
 inline double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) {
   if (!(rachfordRiceSum(K, z, 0.0) > 0.0)) return 0.0;
   if (!(rachfordRiceSum(K, z, 1.0) < 0.0)) return 1.0;
@@ -58,8 +52,7 @@ inline double rachfordRice(const std::vector<double>& K, const std::vector<doubl
   return 0.5 * (lo + hi);
 }
 
-// The root of the Rachford-Rice sum within its poles (a negative flash outside [0, 1]); -1
-// where no K-value of the feed exceeds 1 and 2 where none is below it.
+// The sum's root within its poles (a negative flash); -1: no K above 1, 2: none below it.
 inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::vector<double>& z) {
   double kmax = 0.0, kmin = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < z.size() && i < K.size(); ++i) {
@@ -80,11 +73,9 @@ inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::v
   return 0.5 * (lo + hi);
 }
 
-// A root of g in one variable v, bracketed outwards from v0 in steps of 3 % (g rising with v
-// where increasing) between lowest and highest, and closed by regula falsi (Illinois). g(v,
-// out) is false where it cannot evaluate. Returns the point of least |g| met (a g that jumps
-// leaves the bracket on either side of the jump), NaN where g failed or kept its sign. The
-// regula falsi stops where |g| is at most enough or the bracket narrower than width times v.
+// A root of g(v, out) (false: no value), bracketed outwards from v0 in steps of 3 % within
+// [lowest, highest] and closed by Illinois regula falsi until |g| <= enough or the bracket is
+// below width * v. The point of least |g| met (a jump's side); NaN where g fails or keeps sign.
 template <class G>
 double rootOutwards(G&& g, double v0, double lowest, double highest, bool increasing,
                     double enough = 1e-14, double width = 1e-13) {
@@ -114,37 +105,28 @@ double rootOutwards(G&& g, double v0, double lowest, double highest, bool increa
       best = c;
       gbest = std::fabs(gc);
     }
-    if ((gc < 0.0) == (gb < 0.0)) {
-      b = c;
-      gb = gc;
-      if (side == -1) ga /= 2.0;
-      side = -1;
-    } else {
-      a = c;
-      ga = gc;
-      if (side == 1) gb /= 2.0;
-      side = 1;
-    }
+    // c replaces b (-1) or a (1); the end kept twice running has its g halved.
+    const int to = (gc < 0.0) == (gb < 0.0) ? -1 : 1;
+    (to < 0 ? b : a) = c;
+    (to < 0 ? gb : ga) = gc;
+    if (side == to) (to < 0 ? ga : gb) /= 2.0;
+    side = to;
   }
   return best;
 }
 
-// The root rootOutwards finds (the same arguments) where g there lies within tolerance of 0,
-// NaN where none is found or g jumps there; g is evaluated last at the root.
+// rootOutwards' root where |g| there is within tolerance, else NaN; g is evaluated last there.
 template <class G>
 double rootWithin(G&& g, double tolerance, double v0, double lowest, double highest,
                   bool increasing, double enough = 1e-14, double width = 1e-13) {
   const double v = rootOutwards(g, v0, lowest, highest, increasing, enough, width);
-  double there = std::numeric_limits<double>::quiet_NaN();
-  return std::isfinite(v) && g(v, there) && std::fabs(there) <= tolerance
-             ? v
-             : std::numeric_limits<double>::quiet_NaN();
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  double there = none;
+  return std::isfinite(v) && g(v, there) && std::fabs(there) <= tolerance ? v : none;
 }
 
-// A root of g(T), nearly linear in 1/T (ln K, the log of a Rachford-Rice sum at a bound),
-// by Newton's method on 1/T from T: each step within half and twice T and within [lowest,
-// highest], the slope by a forward difference of 1e-7 T. g(T, out) is false where it cannot
-// evaluate. NaN where g fails, its slope is not positive or 50 steps leave |g| above enough.
+// A root of g(T) nearly linear in 1/T (ln K) by Newton on 1/T, steps within [T/2, 2T] and the
+// bounds, the slope by a difference of 1e-7 T; NaN where g fails, slopes down or 50 steps miss.
 template <class G>
 double newtonInInverseT(G&& g, double T, double lowest, double highest, double enough) {
   for (int it = 0; it < 50 && std::isfinite(T); ++it) {
@@ -178,13 +160,10 @@ inline std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
 inline bool isFlashMode(Orvan::Utility::FlashMode fm) {
   using Orvan::Utility::FlashMode;
-  const auto i = static_cast<std::int32_t>(fm);
-  return i >= static_cast<std::int32_t>(FlashMode::PT) &&
-         i <= static_cast<std::int32_t>(FlashMode::SA);
+  return fm >= FlashMode::PT && fm <= FlashMode::SA;
 }
 
-// The equations of state of the stream's two fluid phases: both null unless both phases
-// follow one, as every step that reads roots, densities or fugacities needs.
+// The equations of state of the two fluid phases: both null unless both phases follow one.
 struct EosPhases {
   Phase::EosInterface* V = nullptr;
   Phase::EosInterface* L = nullptr;
@@ -195,8 +174,7 @@ template <class S>
 EosPhases eosPhases(const S& s) {
   auto* V = dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model());
   auto* L = dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model());
-  if (V == nullptr || L == nullptr) return {};
-  return {V, L};
+  return V != nullptr && L != nullptr ? EosPhases{V, L} : EosPhases{};
 }
 
 }  // namespace twofluid

@@ -108,10 +108,9 @@ bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<
   return lowestOf(allRoots(eos, P, T, x), out);
 }
 
-// The stable root of the raw pressure at P nearest beta0, by Newton's method on beta0's
-// branch (steps within 25 %, the slope positive); NaN where it leaves the branch or does not
-// settle (a step within settle of beta). A substitution's composition moves little a step:
-// following its root replaces the scan of every branch.
+// The stable root of the raw pressure at P nearest beta0, by Newton's method on its branch
+// (steps within 25 %); NaN where it leaves the branch or no step comes within settle of
+// beta. A substitution's root follows its composition instead of a scan of every branch.
 double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta0,
                 double settle = 1e-15) {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
@@ -139,25 +138,17 @@ double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, d
   return none;
 }
 
-// ln phi_i at a root rootNear found for X, into lnphi; returns the molar density. rootNear
-// left the model precomputed at T and X, all the plain form reads (lnphiAt's numbers
-// without a second precompute); a model without it takes lnphiAt.
-double lnphiAtRoot(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta,
-                   std::vector<double>& lnphi) {
-  double rho = 0.0;
-  if (eos.lnphiPlain(beta, lnphi, rho)) return rho;
-  return eos.lnphiAt(P, T, X, beta, lnphi);
-}
-
-// The root of x (X as the models take it) that rootNear follows from beta0, into out; false
-// where there is none or its Gibbs energy is not finite.
+// The root of x (X for the models) rootNear follows from beta0; false where none or g infinite.
 bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                   const Vector& X, double beta0, Root& out) {
   const double beta = rootNear(eos, P, T, X, beta0);
   if (!std::isfinite(beta)) return false;
   std::vector<double> lnphi(x.size());
   try {
-    const double rho = lnphiAtRoot(eos, P, T, X, beta, lnphi);
+    // rootNear left the model precomputed at T and X, all the plain form reads (lnphiAt's
+    // numbers without a second precompute); a model without it takes lnphiAt.
+    double rho = 0.0;
+    if (!eos.lnphiPlain(beta, lnphi, rho)) rho = eos.lnphiAt(P, T, X, beta, lnphi);
     const double g = gibbs(x, lnphi);
     if (!std::isfinite(g)) return false;
     out = Root{beta, rho, g, lnphi};
@@ -171,10 +162,8 @@ bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vecto
 // that follows it; check asks for the full search.
 bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                  Root& at, bool check) {
-  if (!check && at.beta > 0.0) {
-    const std::vector<Value> xv = asValues(x);
-    if (followedRoot(eos, P, T, x, Vector(xv), at.beta, at)) return true;
-  }
+  if (!check && at.beta > 0.0 && followedRoot(eos, P, T, x, Vector(asValues(x)), at.beta, at))
+    return true;
   return lowestRoot(eos, P, T, x, at);
 }
 
@@ -222,17 +211,13 @@ struct Trial {
 };
 
 // Successive substitution to a stationary point of the tangent-plane distance from w. With
-// branch, a reduced density, the trial keeps to the root it follows from there (a distance
-// below zero on any root lowers the plane; the lowest root of a trial at the edge of
-// condensing lies on the feed's branch).
+// branch, a reduced density, the trial keeps to the root it follows from there: a distance
+// below zero on any root lowers the plane, and the lowest root lies on the feed's branch.
 Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
                  const std::vector<double>& d, std::vector<double> w, double branch = 0.0) {
-  Trial t;
-  t.W = w;
-  t.root.beta = branch;
+  Trial t{.W = std::move(w), .root = {.beta = branch, .lnphi = {}}};
   const bool follow = branch > 0.0;
-  // The root follows the composition between full searches: every tenth step, and before
-  // an end is taken.
+  // The root follows the composition between full searches every tenth step and at an end.
   bool check = !follow;
   for (int it = 0; it < 300; ++it) {
     const std::vector<double> wn = normalised(t.W);
@@ -319,6 +304,44 @@ std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
   return out;
 }
 
+// The first trial that lowers the tangent plane of a phase of the pair (x the liquid, y the
+// vapour, each on its lowest-Gibbs root) into found, with why it forms; false where none.
+bool splitsAgain(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
+                 const std::vector<double>& yIn, Trial& found, std::string& why) {
+  const std::vector<double> x = normalised(xIn), y = normalised(yIn);
+  for (const bool liquid : {true, false}) {
+    const std::vector<double>& w = liquid ? x : y;
+    const std::vector<double>& other = liquid ? y : x;
+    const std::vector<Root> roots = allRoots(eos, P, T, w);
+    Root phase;
+    if (!lowestOf(roots, phase)) continue;
+    const std::vector<double> d = plane(w, phase.lnphi);
+    // Whether t is a third phase (why set): the split's other phase lies at zero distance.
+    auto forms = [&](const Trial& t) {
+      if (t.trivial || !(t.sumW > 1.0 + 1e-6)) return false;
+      const std::vector<double> trial = normalised(t.W);
+      if (!(apart(trial, other) > 1e-4)) return false;
+      std::ostringstream text;
+      text.precision(6);
+      text << "its " << (liquid ? "liquid" : "vapour") << " of";
+      for (double v : w) text << " " << v;
+      text << " splits again (a phase of";
+      for (double v : trial) text << " " << v;
+      text << " forms, the tangent-plane distance " << -std::log(t.sumW) << ")";
+      why = text.str();
+      found = t;
+      return true;
+    };
+    // Wilson's liquid-like trial only (a vapour-like one from the liquid runs to the vapour).
+    if (forms(stationary(eos, P, T, w, d, wilson(P, T, w, false)))) return true;
+    for (const Trial& t : otherRootTrials(eos, P, T, w, d, roots, phase))
+      if (forms(t)) return true;
+    for (const Trial& t : pureTrials(eos, P, T, w, d))
+      if (forms(t)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
@@ -359,9 +382,8 @@ bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
 bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& yIn, double betaV) {
   const std::vector<Value> yv = asValues(normalised(yIn));
   const Vector Y(yv);
-  // The vapour phase's own end check decides, with its rule for the dense side: below the
-  // mechanical-critical temperature of y a cubic vapour takes no root denser than the critical
-  // reduced density, below the pseudo-critical one PC-SAFT's neither.
+  // The vapour's own end check decides: below the mechanical-critical temperature a cubic
+  // vapour takes no root denser than the critical one, below the pseudo-critical PC-SAFT's.
   const Phase::EosInterface::Untouched untouched(eos);
   try {
     eos.beta_ = Value(betaV);
@@ -379,50 +401,6 @@ double rootAt(Phase::EosInterface& eos, double P, double T, const std::vector<do
   // (PC-SAFT's heavy alkanes at 119 K and 1 kPa): Newton's steps hop between roundings.
   return rootNear(eos, P, T, Vector(wv), beta, 16.0 * std::numeric_limits<double>::epsilon());
 }
-
-namespace {
-
-// The first trial that lowers the tangent plane of a phase of the pair (x the liquid, y the
-// vapour, each on its lowest-Gibbs root) into found, with why it forms; false where none.
-bool splitsAgain(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
-                 const std::vector<double>& yIn, Trial& found, std::string& why) {
-  const std::vector<double> x = normalised(xIn), y = normalised(yIn);
-  for (const bool liquid : {true, false}) {
-    const std::vector<double>& w = liquid ? x : y;
-    const std::vector<double>& other = liquid ? y : x;
-    const std::vector<Root> roots = allRoots(eos, P, T, w);
-    Root phase;
-    if (!lowestOf(roots, phase)) continue;
-    const std::vector<double> d = plane(w, phase.lnphi);
-    // Whether the trial is a third phase (with why set); the split's other phase is a
-    // stationary point at zero distance, no third one.
-    auto forms = [&](const Trial& t) {
-      if (t.trivial || !(t.sumW > 1.0 + 1e-6)) return false;
-      const std::vector<double> trial = normalised(t.W);
-      if (!(apart(trial, other) > 1e-4)) return false;
-      std::ostringstream text;
-      text.precision(6);
-      text << "its " << (liquid ? "liquid" : "vapour") << " of";
-      for (double v : w) text << " " << v;
-      text << " splits again (a phase of";
-      for (double v : trial) text << " " << v;
-      text << " forms, the tangent-plane distance " << -std::log(t.sumW) << ")";
-      why = text.str();
-      found = t;
-      return true;
-    };
-    // Wilson's liquid-like trial only: a vapour-like one from the liquid runs to the vapour.
-    // The other roots' trials: a supersaturated gas beside water condenses a liquid of its kind.
-    if (forms(stationary(eos, P, T, w, d, wilson(P, T, w, false)))) return true;
-    for (const Trial& t : otherRootTrials(eos, P, T, w, d, roots, phase))
-      if (forms(t)) return true;
-    for (const Trial& t : pureTrials(eos, P, T, w, d))
-      if (forms(t)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
                 const std::vector<double>& yIn, std::string& why) {
@@ -445,16 +423,14 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   const Trial liquidTrial = stationary(eos, P, T, z, d, wilson(P, T, z, false));
   auto unstable = [&](const Trial& t) { return !t.trivial && t.sumW > 1.0 + 1e-8; };
 
-  // Every trial that lowers the tangent plane, deepest first, with whether it is the lighter
-  // kind.
+  // Every trial that lowers the plane, deepest first, with whether it is the lighter kind.
   std::vector<std::pair<const Trial*, bool>> starts;
   if (unstable(vapourTrial)) starts.emplace_back(&vapourTrial, true);
   if (unstable(liquidTrial)) starts.emplace_back(&liquidTrial, false);
   const std::vector<Trial> rootTrials = otherRootTrials(eos, P, T, z, d, feedRoots, feed);
   for (const Trial& t : rootTrials)
     if (unstable(t)) starts.emplace_back(&t, t.lighter);
-  // The pure minor components only where no other trial lowers the plane (a split found is
-  // checked for them as a third phase).
+  // Pure components only where nothing else lowers the plane; splitsAgain tries them on a split.
   const std::vector<Trial> componentTrials =
       starts.empty() ? pureTrials(eos, P, T, z, d) : std::vector<Trial>();
   for (const Trial& t : componentTrials)
@@ -505,13 +481,12 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       check = !(change > 1e-11) && !checked;
     }
     alfa = twofluid::rachfordRiceWithinPoles(K, z);
-    const double distance = apart(x, y);
     const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;
     // Two phases, not the feed twice: apart in composition or on roots apart (N2's gas and
     // liquid with a few 1e-6 of isopentane lie 6.4e-6 apart in composition).
-    const bool apart =
-        distance > 1e-5 || std::fabs(rv.beta - rl.beta) > 1e-3 * std::max(rv.beta, rl.beta);
-    if (!(change > 1e-7) && alfa > 0.0 && alfa < 1.0 && apart && gSplit < gBest) {
+    const bool two =
+        apart(x, y) > 1e-5 || std::fabs(rv.beta - rl.beta) > 1e-3 * std::max(rv.beta, rl.beta);
+    if (!(change > 1e-7) && alfa > 0.0 && alfa < 1.0 && two && gSplit < gBest) {
       gBest = gSplit;
       // The lighter phase is the vapour.
       const bool swap = rv.rho > rl.rho;
@@ -531,10 +506,9 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   };
   for (const auto& [t, fromVapour] : starts) substitute(*t, fromVapour, true);
   // A phase that splits again may start a split of lower Gibbs energy: N2 with 1e-6 of
-  // isopentane just below N2's vapour pressure splits off an isopentane-rich trace, and its
-  // gas condenses an N2-rich liquid, no stationary point on the feed's plane (and within the
-  // skipping distance of the gas). Two components only: with more, such a pair is refused as
-  // three phases.
+  // isopentane below N2's vapour pressure splits off an isopentane-rich trace, whose gas
+  // condenses an N2-rich liquid that is no stationary point on the feed's plane. Two
+  // components only: with more, such a pair is refused as three phases.
   const auto present = std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; });
   for (int round = 0; round < 2 && best.twoPhase && present < 3; ++round) {
     Trial again;
@@ -550,8 +524,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     return true;
   }
   // One phase: vapour below the critical reduced density or above the mechanical-critical
-  // temperature. The nominal second phase is the stationary point over the other kind's own
-  // branch (its root, or the branch's end), where the flash's equilibrium residuals hold.
+  // temperature; the nominal second the stationary point on the other kind's own branch.
   const std::vector<Value> zv = asValues(z);
   eos.precompute(kelvin(T), Vector(zv));
   const double betac = eos.betac(One).toDouble();
@@ -562,10 +535,9 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   }
   bool vapour = feed.beta < betac || supercritical;
   // A dense feed past the mechanical-critical temperature within 1e-4 of splitting is the
-  // liquid of a lighter incipient phase: its kind follows the split across the boundary (a
-  // water-rich feed at 40 MPa splits at alfa 0.0065 at 605.7 K, and a fraction 0 at 606.7 K
-  // finds the same fluid). Elsewhere density and temperature name it, as PC-SAFT's caloric
-  // model of each kind needs.
+  // liquid of a lighter incipient phase, so its kind follows the split across the boundary (a
+  // water-rich feed at 40 MPa splits at alfa 0.0065 at 605.7 K). Elsewhere density and
+  // temperature name it, as PC-SAFT's caloric model of each kind needs.
   if (supercritical && !(feed.beta < betac)) {
     const Trial* nearest = nullptr;
     for (const Trial* t : {&vapourTrial, &liquidTrial})
@@ -584,8 +556,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       vapour ? Orvan::Utility::PhaseType::liquid : Orvan::Utility::PhaseType::vapor;
   double nominalBeta = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> lnphi(n);
-  // A root follows the composition step to step; a branch's end, and every end taken, come
-  // from the full search.
+  // A root follows the composition step to step; branch ends and every end taken are searched.
   bool full = true;
   for (int it = 0; it < 300; ++it) {
     const std::vector<Value> wv2 = asValues(normalised(W));

@@ -1,14 +1,10 @@
 #pragma once
 // The phase split of z at (P, T) over one equation of state, in plain numbers and from no
-// start: the two-phase equation-of-state streams start their Newton flash from it and judge
-// its end by it.
-//   1. a tangent-plane test of z on its lowest-Gibbs root, from Wilson's vapour-like and
-//      liquid-like trials and z's other stable roots, else from each pure minor component
-//      that lowers the plane on its own (water beside hydrocarbons);
-//   2. unstable: Rachford-Rice substitution from each trial that lowers the plane, each
-//      phase on its lowest-Gibbs root; the split of least Gibbs energy is taken;
-//   3. stable: one phase (vapour fraction 1 where lighter than the critical reduced density,
-//      else 0), the incipient phase of the test's stationary point as the nominal second.
+// start, for the two-phase equation-of-state streams to start their flash from and judge by:
+// a tangent-plane test of z on its lowest-Gibbs root from Wilson's trials, z's other roots
+// and else the pure minor components (water beside hydrocarbons); where unstable,
+// Rachford-Rice substitution from each trial that lowers the plane, the least Gibbs energy
+// taken; where stable, one phase with the test's stationary point as the nominal second.
 #include <string>
 #include <vector>
 
@@ -35,10 +31,9 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
                 const std::vector<double>& x, const std::vector<double>& y, double alfa,
                 double betaV, double betaL, double tolerance);
 
-// Whether a two-phase end is the split s: alfa to 1e-5, both reduced densities to 1e-4
-// relative, both compositions (normalised here) to 1e-5. The densities tell the roots apart:
-// N2/O2 beside water at 73.4 K and 3.06 bar splits into two liquids, and the same
-// compositions with the N2-rich phase on its light root (1.5 RT per kmol higher) are no state.
+// Whether a two-phase end is the split s: alfa and the compositions (normalised here) to
+// 1e-5, the reduced densities to 1e-4 relative, which tell the roots apart (N2/O2 beside water
+// at 73.4 K splits into two liquids; the N2-rich one on its light root is no state).
 bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
                 const std::vector<double>& x, const std::vector<double>& y);
 

@@ -472,8 +472,7 @@ void FlashVlT::setFlash_(const FlashMode& fm, const Value& first, const Value& s
     // Both set-points are converted first: a unit mismatch stores nothing.
     static const Value pressure0(0.0, "Pa");
     static const Value entropy0(0.0, "J/(kmol*K)");
-    const Value a = first - (fm == FlashMode::PA ? pressure0 : entropy0);
-    const Value alfa = second - Zero;
+    const Value a = first - (fm == FlashMode::PA ? pressure0 : entropy0), alfa = second - Zero;
     Flash::setFlash_(fm, first, second, false);
     (fm == FlashMode::PA ? Pset_ : Sset_) = a;
     alfaset_ = alfa;

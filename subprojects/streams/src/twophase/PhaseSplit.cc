@@ -191,11 +191,10 @@ std::vector<double> plane(const std::vector<double>& w, const std::vector<double
 // evaluate them: the flash's equilibrium residuals hold exactly there.
 void refreshK(Phase::EosInterface& eos, double P, double T, Split& s) {
   const std::size_t n = s.x.size();
-  const std::vector<Value> xv = asValues(s.x), yv = asValues(s.y);
   std::vector<double> lnphiL(n), lnphiV(n);
   try {
-    eos.lnphiAt(P, T, Vector(xv), s.betaL, lnphiL, Orvan::Utility::PhaseType::liquid);
-    eos.lnphiAt(P, T, Vector(yv), s.betaV, lnphiV, Orvan::Utility::PhaseType::vapor);
+    eos.lnphiAt(P, T, Vector(asValues(s.x)), s.betaL, lnphiL, Orvan::Utility::PhaseType::liquid);
+    eos.lnphiAt(P, T, Vector(asValues(s.y)), s.betaV, lnphiV, Orvan::Utility::PhaseType::vapor);
   } catch (Error&) {
     return;
   }
@@ -210,9 +209,8 @@ struct Trial {
   bool lighter = false;  // started from a root lighter than the phase's own
 };
 
-// Successive substitution to a stationary point of the tangent-plane distance from w. With
-// branch, a reduced density, the trial keeps to the root it follows from there: a distance
-// below zero on any root lowers the plane, and the lowest root lies on the feed's branch.
+// Substitution to a stationary point of the tangent-plane distance from w; with branch, on the
+// root followed from there (below zero on any root lowers the plane; the lowest is the feed's).
 Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
                  const std::vector<double>& d, std::vector<double> w, double branch = 0.0) {
   Trial t{.W = std::move(w), .root = {.beta = branch, .lnphi = {}}};
@@ -281,9 +279,8 @@ bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<do
   return lowestOf(roots, out);
 }
 
-// Trial phases from the pure minor components of w (below half of it) that lower the plane
-// of d on their own (ln phi_i of pure i below d_i), run to their stationary points: nearly
-// pure water beside hydrocarbons lies far from both of Wilson's trials.
+// Trials from w's pure minor components (below half) whose ln phi_i lies below d_i, run to
+// their stationary points: nearly pure water beside hydrocarbons is far from Wilson's trials.
 std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
                               const std::vector<double>& w, const std::vector<double>& d) {
   std::vector<Trial> out;

@@ -19,8 +19,7 @@ struct Split {
   double alfa = 0.0;  // the vapour fraction
   std::vector<double> K, x, y;
   double betaV = 0.0, betaL = 0.0;
-  // The largest |ln f_V - ln f_L| of the two-phase end (0 for one phase).
-  double residual = 0.0;
+  double residual = 0.0;  // the largest |ln f_V - ln f_L| of a two-phase end, else 0
 };
 
 // Whether a two-phase state (x liquid, y vapour, normalised here) is an equilibrium split of z:

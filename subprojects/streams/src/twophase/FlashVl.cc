@@ -32,8 +32,7 @@ Value derivativePart(const Value& v) { return v - v.toDouble(); }
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // 1 where a mixture's split sum has a trace's slope in alfa (at most half the square root
-// of the flash's tolerance, which fixes alfa no closer than that), 0 from the square root
-// up, and linear between.
+// of the tolerance, which fixes alfa no closer than that), 0 from the square root up.
 double traceWeight(double slope, double tolerance) {
   const double sigma = std::sqrt(tolerance);
   return std::clamp(2.0 - 2.0 * slope / sigma, 0.0, 1.0);
@@ -48,8 +47,7 @@ T as(const Value& v) {
     return v;
 }
 
-// The larger of the split sum's slopes in alfa at 0 and at 1, sum z_i (K_i - 1)^2 and
-// sum z_i (K_i - 1)^2 / K_i^2: the slope between them lies below their sum.
+// The larger of the split sum's slopes in alfa at 0 and 1, sum z_i (K_i - 1)^2 (/ K_i^2).
 template <class T>
 T boundSlope(const Vector& z, const std::vector<Value>& kVL) {
   T at0(0.0), at1(0.0);
@@ -82,8 +80,7 @@ T splitSum(const Vector& z, const std::vector<Value>& kVL, const T& alfa) {
 }
 }  // namespace
 
-// The vectors are sized for the component list of the construction; a list grown since
-// would be written past their end.
+// The vectors are sized for the component list of the construction: a longer one overflows.
 void FlashVl::checkSizes_(const char* function) const {
   const std::size_t n = at(NCOMPONENTS);
   if (kVL_.size() < n || x_.size() < n || y_.size() < n)
@@ -118,8 +115,7 @@ void FlashVl::setup_(std::vector<Value*> unknowns, std::vector<const double*> lo
   Flash::setup_(std::move(unknowns), std::move(lower), std::move(upper));
   addUnknown(&alfa_, Scaler(Orvan::Utility::ScalingMode::arctangent, 0.0, 1.0, 1.0, 100.0), "alfa");
   solver()->resize(static_cast<int>(n) + 3);
-  // A stalled two-fluid solve has its fallbacks (substitution, the judge's restarts): its
-  // creep ends early as no headway. A one-phase flash has none, and its creeps converge.
+  // A stalled two-fluid solve has fallbacks (substitution, restarts): creeps end as no headway.
   solver_.setHeadwayWindow(10);
 }
 
@@ -139,13 +135,10 @@ void FlashVl::prepare_Flash_residuals() {}
 
 const Value& FlashVl::Fraction(PhaseIndex index, bool clipped) const {
   ORVAN_LOG_ADJ(3, -1, "Entered");
-  // A split held on its bound is that bound in the totals too: the phases are the bound's,
-  // and alfa_ is fixed only to the tolerance over the split residual's slope there (1e-4
-  // for a vapour with traces of dissolved gases), whose nominal rest of the other phase
-  // would carry its latent heat into the enthalpy.
-  const Value& a = beyondBound_ ? (clipped ? alfaClipped_ : bound_)
-                   : clipped    ? alfaClipped_
-                                : alfa_;
+  // A split held on its bound is that bound in the totals too: alfa_ is fixed only to the
+  // tolerance over the residual's slope (1e-4 for a vapour with dissolved traces), and the
+  // other phase's nominal rest would carry its latent heat into the enthalpy.
+  const Value& a = clipped ? alfaClipped_ : beyondBound_ ? bound_ : alfa_;
   if (index == vphaseIndex_) {
     ORVAN_LOG_ADJ(4, -1, "Fraction = " << printed(alfa_));
     return a;
@@ -232,21 +225,13 @@ void FlashVl::calculateSplit(const Vector& z) {
   ORVAN_LOG_ADJ(4, -1, "alfaClipped_ = " << printed(alfaClipped_));
   // A specified vapour fraction (PA, SA) takes the plain split: no one-phase window.
   const bool pa = flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA;
-  // A mixture's split clipped to 0 or 1 is one phase that carries the feed, beside the
-  // other's incipient composition: the phases are those of the bound. Past it the negative
-  // flash's compositions run through the poles 1/(1 - K_i), which all lie outside [0, 1]
-  // (a dissolved gas enriched fivefold or negative in a liquid that is the feed). The split
-  // residual goes on along the bound's slope (beyond_ times slope_): smooth, and with no
-  // root past the bound.
-  // Where the sum's slope in alfa is a trace's (traceWeight 1), the split row is the sum
-  // clamped between the bounds' pieces, -alfa and 1 - alfa (calculateResidualsRrg). Within
-  // the flash's tolerance of its bound on that piece the split is the bound, with no slope
-  // in alfa_; short of it the split is alfa_ moved towards the bound by the row's excess
-  // over the bound's piece, at most the tolerance: the split runs on without a step at the
-  // band's edge and at the dew and bubble points, where the excess is 0.
+  // A mixture's split clipped to 0 or 1 takes the bound's phases (past it the compositions
+  // run through the poles 1/(1 - K_i)); the residual goes on along the bound's slope, with no
+  // root past it. Where the row is clamped (a trace's slope in alfa) the split within the
+  // tolerance of the bound is the bound, short of it alfa_ moved towards it by the row's
+  // excess (at most the tolerance): no step at the band's edge or the dew and bubble points.
   int present = 0;
-  const double a = alfa_.toDouble();
-  const double ac = std::clamp(a, 0.0, 1.0);
+  const double a = alfa_.toDouble(), ac = std::clamp(a, 0.0, 1.0);
   double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0;
   bool awayFromOne = false;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -271,16 +256,10 @@ void FlashVl::calculateSplit(const Vector& z) {
     held = shift > 0.0 && (top ? std::fabs(1.0 - a) : std::fabs(a)) <= shift;
     shifted = !held && shift > 0.0 && a >= 0.0 && a <= 1.0;
   } else {
-    // Elsewhere, where the K-values leave no second phase (sum z_i / K_i <= 1 < sum z_i K_i:
-    // vapour only; the other way round: liquid only) and alfa_ is as near that bound as the
-    // split residual can tell (its slope, at least half the square root of the tolerance,
-    // times the distance below the tolerance), the split is the bound.
-    // With every K-value 1 (the nominal phase the feed on its own root, far above a
-    // mixture's pseudo-critical temperature) the sums are 1 and only their rounding would
-    // pick a bound (it sent a vapour at alfa_ = 1 to the liquid's): they decide only where
-    // they differ by more than that, and where the split residual's slope is above the
-    // flash's tolerance. Below it the K-values are 1 to within that tolerance (the trivial
-    // split of a gas far above its critical temperature): their rounding names no phase.
+    // Where the K-values leave no second phase (sum z_i / K_i <= 1 < sum z_i K_i: vapour
+    // only; the other way round: liquid only) and alfa_ is as near that bound as the residual
+    // can tell, the split is the bound. With every K-value 1 only the sums' rounding would
+    // pick a bound: they decide where they differ by more and the slope is above tolerance.
     const bool decided =
         mixture && std::fabs(kz - zk) > 1e-12 && std::max(slope0, slope1) >= tolerance;
     const bool vapourOnly =
@@ -295,10 +274,8 @@ void FlashVl::calculateSplit(const Vector& z) {
   beyondBound_ = outside;
   if (held || past) {
     bound_ = Value((held ? top : a > 1.0) ? 1.0 : 0.0);
-    // Held within the tolerance, the phases are the bound's whatever alfa_: they take no
-    // slope in it. With it, an enclosing Newton step that puts alfa_ on the bound asked the
-    // units downstream to move with phases that stay where they are (an absorber fed a dry
-    // gas moved 7.1e-9 off its rows where the Jacobian said 0).
+    // Held within the tolerance, the phases are the bound's whatever alfa_: a slope in it
+    // would ask the units downstream to move with phases that stay where they are.
     alfaClipped_ = held ? bound_ : bound_ + derivativePart(alfa_);
   } else if (shifted) {
     // The excess with its derivatives where it is below the tolerance.
@@ -325,8 +302,8 @@ void FlashVl::calculateSplit(const Vector& z) {
       continue;
     }
     if (K.toDouble() > 0.0) {
-      // Far from the pole 1/(1 - K) the absolute value keeps x_i positive when alfa_
-      // overshoots its window; near it the plain form keeps the Newton step smooth.
+      // Far from the pole 1/(1 - K) the absolute value keeps x_i positive past the window;
+      // near it the plain form keeps the Newton step smooth.
       const Value den = alfa.toDouble() > 0.5 || K.toDouble() < 1.0 ? fabs(alfa * K + (1.0 - alfa))
                                                                     : 1.0 + alfa * (K - 1.0);
       ORVAN_LOG_ADJ(4, -1, "den = " << printed(den));
@@ -372,28 +349,23 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
     }
   }
   if (beyondBound_) res += slope_ * beyond_;
-  // With the vapour fraction specified the plain sum is the equilibrium's row: the one-phase
-  // corrections would put the split on 0 or 1 with no slope in T or P.
+  // With the vapour fraction specified the plain sum is the row: the one-phase corrections
+  // would put the split on 0 or 1 with no slope in T or P.
   if (flashMode_ == FlashMode::PA || flashMode_ == FlashMode::SA) return res;
   if (oneComponentExactly && present == 1) return oneComponentResidual_(res, flag);
   ORVAN_LOG_ADJ(4, -1, "zk_ " << printed(zk_) << " kz_ = " << printed(kz_));
   ORVAN_LOG_ADJ(4, -1, "1-zk_ " << printed(1.0 - zk_) << " kz_-1 = " << printed(kz_ - 1.0));
   ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));
-  const double zk = zk_.toDouble();
-  const double kz = kz_.toDouble();
-  // Where the sum's slope in alfa is a trace's, the one-phase corrections leave a row with
-  // that slope, which fixes neither alfa nor T (a trace of propane beside n-butane whose K
-  // is within 1e-7 of 1: a slope of 8e-8 in T on the liquid side of the bubble point, 3.9
-  // beside it). There the row is the sum clamped between the bounds' pieces, -alfa and
-  // 1 - alfa, as one component's is: its roots are the two-phase splits and the bounds of
-  // one phase, and beside a bound its slope in alfa is 1.
+  const double zk = zk_.toDouble(), kz = kz_.toDouble();
+  // Where the sum's slope in alfa is a trace's, the one-phase corrections fix neither alfa nor
+  // T (propane traces in n-butane, K within 1e-7 of 1): there the row is the sum clamped
+  // between -alfa and 1 - alfa, as one component's, with a slope 1 beside the bounds.
   const Value sum = res;
   Value clamped = sum;
   double weight = 0.0;
   if (present > 1 && flag && z_) {
     weight = traceWeight(boundSlope<double>(*z_, kVL_), solver_.TOLF());
-    const Value upperPiece = 1.0 - alfa_;
-    const Value lowerPiece = -alfa_;
+    const Value upperPiece = 1.0 - alfa_, lowerPiece = -alfa_;
     if (sum.toDouble() > upperPiece.toDouble())
       clamped = upperPiece;
     else if (sum.toDouble() < lowerPiece.toDouble())
@@ -416,18 +388,12 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
   }
   // With every K-value at 1 the residual would not depend on alfa: keep the Jacobian regular.
   if (!flag) res += derivativePart(alfa_);
-  // Outside the window the residual takes the sign that drives alfa back into it, its size
-  // grown by the penalty. The Rachford-Rice sum there can have the other sign (past a pole,
-  // or falling on past alfamax): a penalty added to it would cancel it at a false root that
-  // satisfies neither the material balance nor equal fugacities.
-  // With K-values fixed by T and P (not unknowns of the flash) the sum alone has that sign at every
-  // split in [0, 1] outside the window (a phase whose fractions sum above 1 leaves the other's
-  // below 1), so there the penalty counts only past 0 or 1: the window's edge z_i / (1 - K_j) of a
-  // trace beside a component whose K is within 1e-7 of 1 moves by 1e5 per kelvin, and a penalty
-  // from it made the residual jump by 1e-3 with a step of 1e-7 K in an enclosing solve.
+  // Outside the window the residual takes the sign that drives alfa back, grown by the
+  // penalty: added to a sum of the other sign (past a pole) it would make a false root. With
+  // K-values fixed by T and P the sum has that sign in [0, 1]: the penalty counts only past
+  // 0 or 1, as a trace's window edge moves by 1e5 per kelvin beside a K within 1e-7 of 1.
   const bool fixedK = !solvesKValues_();
-  const double lower = fixedK ? 0.0 : alfamin_;
-  const double upper = fixedK ? 1.0 : alfamax_;
+  const double lower = fixedK ? 0.0 : alfamin_, upper = fixedK ? 1.0 : alfamax_;
   if (drive_ && windowPenalty) {
     if (alfa_.toDouble() > upper) {
       Value size = fabs(res);
@@ -448,12 +414,9 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
   return res;
 }
 
-// One component: f = (K - 1) / (1 + alfa (K - 1)), and the state is vapour (alfa = 1) where
-// K > 1, liquid (alfa = 0) where K < 1 and any split at K = 1. mid(0, alfa + f, 1) - alfa
-// says exactly that: f itself while alfa + f stays inside [0, 1], which fixes T at K = 1,
-// and 1 - alfa or -alfa beyond, which puts the split on exactly 1 or 0 with a unit slope.
-// The corrections of the mixtures' branch leave (K - 1)^2 instead, below any tolerance at
-// any split near the vapour pressure, and admit a split outside [0, 1] at K = 1.
+// One component (f = (K - 1) / (1 + alfa (K - 1))) is vapour where K > 1, liquid where K < 1,
+// any split at K = 1: mid(0, alfa + f, 1) - alfa says exactly that, with a unit slope at the
+// bounds. The mixtures' corrections leave (K - 1)^2, below any tolerance near saturation.
 Value FlashVl::oneComponentResidual_(const Value& f, bool kAwayFromOne) {
   const double a = alfa_.toDouble() + f.toDouble();
   Value res;
@@ -481,11 +444,8 @@ void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
   checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const std::size_t k = at(i);
-    // Present is a component of the mixture the split divides (z_ views the stream's total
-    // as this evaluation holds it), with a fraction other than 0 of either sign. Read from
-    // the phases of the last split, the K-values, and with them the residuals at one point,
-    // would depend on the point evaluated before: a component absent from a Newton trial
-    // and present again at its start took K = 1 there. Before any split the phases decide.
+    // Present is in the total the split divides (z_, of either sign), before any split in the
+    // phases: read from the last split's phases, the K-values would hang on the point before.
     const bool present =
         z_ ? (*z_)[i].toDouble() != 0.0 : x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0;
     if (all || present)
@@ -512,8 +472,7 @@ void FlashVlT::setFlash_(const FlashMode& fm, const Value& first, const Value& s
     // Both set-points are converted first: a unit mismatch stores nothing.
     static const Value pressure0(0.0, "Pa");
     static const Value entropy0(0.0, "J/(kmol*K)");
-    const Value a = first - (fm == FlashMode::PA ? pressure0 : entropy0);
-    const Value alfa = second - Zero;
+    const Value a = first - (fm == FlashMode::PA ? pressure0 : entropy0), alfa = second - Zero;
     Flash::setFlash_(fm, first, second, false);
     (fm == FlashMode::PA ? Pset_ : Sset_) = a;
     alfaset_ = alfa;
@@ -538,8 +497,7 @@ int FlashVlT::solveFlash(bool simultaneous, bool skip) {
   if (simultaneous || skip || (flashMode_ != FlashMode::PA && flashMode_ != FlashMode::SA))
     return code;
   // The split's row is the specification's, linear in alfa_: an end that meets it to the
-  // tolerance is the specified fraction itself, wherever the solve started (from a last
-  // state at 0.1, a bubble point ended at 5e-10, which reads as two phases).
+  // tolerance is the specified fraction itself (else a bubble point ends at 5e-10, two phases).
   const double specified = alfaset_.toDouble();
   if (!ended_(code) || alfa_.toDouble() == specified) return code;
   const Value ended = alfa_;
@@ -579,23 +537,15 @@ void FlashVlTx::setup_(std::vector<Value*> unknowns, std::vector<const double*> 
 
 void FlashVlTx::prepare_Flash_residuals() { ORVAN_LOG_ADJ(3, -1, "Entered"); }
 
-// A Newton solve from the ideal split can stall where the activity coefficients move the
-// K-values far from the ideal ones. A water-ethanol liquid just above its ideal bubble
-// pressure that splits at a vapour fraction near 0.8, started on the liquid, crept up from
-// alfa = 0 (where the arctangent scaling lets the capped step move alfa little) while the
-// K-values fell behind, and stopped on a false minimum of f = 0.5 F.F (a plateau near
-// alfa = 0.02). A vapour just below its dew point, whose ideal split is two-phase: the joint
-// step of alfa and the K-values aimed alfa at the negative flash's root far past 1, which
-// the scaling cannot reach, and alfa stalled at its asymptote 1.0065 while the capped step
-// left the K-values crawling to the iteration limit. Substitution moves the K-values and the split
-// together, one model evaluation a round, and ends near the split; Newton then polishes it. Only
-// the flashes whose every other unknown follows from T, P, the split and the K-values can be
-// substituted so: no density unknowns, no solids (whose rows are not logarithms).
+// A Newton solve from the ideal split can stall where activity coefficients move the K-values
+// far from the ideal ones (near alfa = 0 the arctangent scaling holds alfa back while they
+// lag; past 1 alfa stalls at its asymptote). Substitution moves both together for Newton to
+// polish, where every other unknown follows from T, P, the split and the K-values (no
+// densities, no solids, whose rows are not logarithms).
 int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   const int code = FlashVlT::solveFlash(simultaneous, skip);
-  if (simultaneous || skip || isIdeal()) return code;
-  if (ended_(code)) return code;
-  if (solver_.size() != NCOMPONENTS + 3) return code;
+  if (simultaneous || skip || isIdeal() || ended_(code) || solver_.size() != NCOMPONENTS + 3)
+    return code;
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (components[i]->isSolid()) return code;
   const twofluid::FlashState failed(*this);
@@ -606,12 +556,9 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
     ORVAN_LOG_ADJ(4, -1, "restarted from substitution, the Newton solve returned " << again);
     if (ended_(again)) return again;
   }
-  // A PH or PS solve can stall beside a dew or bubble point, where the split residual's
-  // one-phase correction has its kink and f = 0.5 F.F a false minimum (a water-methanol
-  // vapour fraction of 0.966 at 280 K and 1.2 kPa, started 20 K warmer, stopped at 280.45 K
-  // and 0.956). Along T at Pset, with the substituted split at each T, the specification's
-  // residual is one smooth function: its root is bracketed outwards from the failed end
-  // and closed by regula falsi, and Newton polishes the state found.
+  // A PH or PS solve can stall on the kink of the one-phase correction beside a dew or bubble
+  // point (water-methanol at 1.2 kPa stops 0.45 K off). Along T, with the substituted split,
+  // the specification's residual is smooth: its root is bracketed from the failed end.
   const FlashMode fm = flashMode_;
   if (fm == FlashMode::PH || fm == FlashMode::PS) {
     const double P = Pset_.toDouble();

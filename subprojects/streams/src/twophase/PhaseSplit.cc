@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <sstream>
@@ -21,13 +22,11 @@ namespace twofluid {
 
 namespace {
 
-// Temperatures through a unit looked up once: the split's evaluations run by the thousand.
+// A unit looked up once: the split's evaluations run by the thousand.
 Value kelvin(double T) {
   static const FixedUnit unit("K");
   return unit(T);
 }
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // One composition on its lowest-Gibbs stable root.
 struct Root {
@@ -44,9 +43,8 @@ std::vector<double> normalised(const std::vector<double>& w) {
 
 // The distance of two compositions: the sum of |a_i - b_i|.
 double apart(const std::vector<double>& a, const std::vector<double>& b) {
-  double d = 0.0;
-  for (std::size_t i = 0; i < a.size(); ++i) d += std::fabs(a[i] - b[i]);
-  return d;
+  return std::inner_product(a.begin(), a.end(), b.begin(), 0.0, std::plus<>(),
+                            [](double p, double q) { return std::fabs(p - q); });
 }
 
 // The Gibbs energy of x on a root whose ln(phi) is lnphi, over RT.
@@ -57,9 +55,8 @@ double gibbs(const std::vector<double>& x, const std::vector<double>& lnphi) {
   return g;
 }
 
-// One substitution step on the stationarity of the tangent-plane distance of d: W_i =
-// exp(d_i - ln phi_i) for each component of z, 0 for the others. Returns the largest change
-// of ln W_i.
+// One substitution step on the tangent-plane distance of d: W_i = exp(d_i - ln phi_i) for
+// each component of z, 0 for the others. Returns the largest change of ln W_i.
 double substituted(std::vector<double>& W, const std::vector<double>& z,
                    const std::vector<double>& d, const std::vector<double>& lnphi) {
   double change = 0.0;
@@ -73,9 +70,7 @@ double substituted(std::vector<double>& W, const std::vector<double>& z,
 
 // The models take compositions as numbers with derivatives.
 std::vector<Value> asValues(const std::vector<double>& x) {
-  std::vector<Value> v(x.size());
-  for (std::size_t i = 0; i < x.size(); ++i) v[i] = Value(x[i]);
-  return v;
+  return std::vector<Value>(x.begin(), x.end());
 }
 
 // Every stable root of x with a finite Gibbs energy, lightest first.
@@ -102,11 +97,9 @@ std::vector<Root> allRoots(Phase::EosInterface& eos, double P, double T,
 
 // The lowest-Gibbs of roots into out; false where there is none.
 bool lowestOf(const std::vector<Root>& roots, Root& out) {
-  const Root* best = nullptr;
-  for (const Root& r : roots)
-    if (best == nullptr || r.g < best->g) best = &r;
-  if (best == nullptr) return false;
-  out = *best;
+  if (roots.empty()) return false;
+  out = *std::min_element(roots.begin(), roots.end(),
+                          [](const Root& a, const Root& b) { return a.g < b.g; });
   return true;
 }
 
@@ -115,11 +108,9 @@ bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<
   return lowestOf(allRoots(eos, P, T, x), out);
 }
 
-// The stable root of the raw pressure at P nearest beta0, by Newton's method on the branch
-// of beta0 (steps within 25 %, the slope kept positive, on beta0's side of the critical
-// reduced density); NaN where it leaves the branch or does not settle (a step within settle of
-// beta). A substitution's composition moves little from one step to the next: its root follows,
-// and a few evaluations replace the scan of every branch.
+// The stable root of the raw pressure at P nearest beta0, by Newton's method on its branch
+// (steps within 25 %); NaN where it leaves the branch or no step comes within settle of
+// beta. A substitution's root follows its composition instead of a scan of every branch.
 double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta0,
                 double settle = 1e-15) {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
@@ -147,26 +138,17 @@ double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, d
   return none;
 }
 
-// ln phi_i of lnphiAt at a root rootNear found for X at (P, T), into lnphi; returns the molar
-// density. rootNear left the model precomputed at T and X, which is all the plain form reads
-// (the same numbers as lnphiAt, without its second precompute); a model without it takes
-// lnphiAt.
-double lnphiAtRoot(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta,
-                   std::vector<double>& lnphi) {
-  double rho = 0.0;
-  if (eos.lnphiPlain(beta, lnphi, rho)) return rho;
-  return eos.lnphiAt(P, T, X, beta, lnphi);
-}
-
-// The root of x (X as the models take it) that rootNear follows from beta0, into out; false
-// where there is none or its Gibbs energy is not finite.
+// The root of x (X for the models) rootNear follows from beta0; false where none or g infinite.
 bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                   const Vector& X, double beta0, Root& out) {
   const double beta = rootNear(eos, P, T, X, beta0);
   if (!std::isfinite(beta)) return false;
   std::vector<double> lnphi(x.size());
   try {
-    const double rho = lnphiAtRoot(eos, P, T, X, beta, lnphi);
+    // rootNear left the model precomputed at T and X, all the plain form reads (lnphiAt's
+    // numbers without a second precompute); a model without it takes lnphiAt.
+    double rho = 0.0;
+    if (!eos.lnphiPlain(beta, lnphi, rho)) rho = eos.lnphiAt(P, T, X, beta, lnphi);
     const double g = gibbs(x, lnphi);
     if (!std::isfinite(g)) return false;
     out = Root{beta, rho, g, lnphi};
@@ -176,39 +158,43 @@ bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vecto
   }
 }
 
-// The lowest-Gibbs root of x, as lowestRoot finds it, or where at holds a root from the
-// composition before, the root that follows it, checked by a full search only where check
-// asks.
+// The lowest-Gibbs root of x, or where at holds a root of the composition before, the root
+// that follows it; check asks for the full search.
 bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                  Root& at, bool check) {
-  if (!check && at.beta > 0.0) {
-    const std::vector<Value> xv = asValues(x);
-    if (followedRoot(eos, P, T, x, Vector(xv), at.beta, at)) return true;
-  }
+  if (!check && at.beta > 0.0 && followedRoot(eos, P, T, x, Vector(asValues(x)), at.beta, at))
+    return true;
   return lowestRoot(eos, P, T, x, at);
 }
 
-// Wilson's K-values.
-std::vector<double> wilson(double P, double T) {
-  std::vector<double> K(at(NCOMPONENTS));
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    const double Tc = components[i]->Tc().toDouble(), Pc = components[i]->Pc().toDouble();
-    const double w = components[i]->omega().toDouble();
-    K[at(i)] = Pc / P * std::exp(5.373 * (1.0 + w) * (1.0 - Tc / T));
+// Wilson's trial from w: w_i K_i (vapour-like) or w_i / K_i (liquid-like).
+std::vector<double> wilson(double P, double T, const std::vector<double>& w, bool vapourLike) {
+  std::vector<double> W(w.size());
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    auto* c = components[static_cast<int>(i)];
+    const double Tc = c->Tc().toDouble(), Pc = c->Pc().toDouble(), omega = c->omega().toDouble();
+    const double K = Pc / P * std::exp(5.373 * (1.0 + omega) * (1.0 - Tc / T));
+    W[i] = vapourLike ? w[i] * K : w[i] / K;
   }
-  return K;
+  return W;
 }
 
-// K_i = phiL_i / phiV_i of every component, present or not, at the split's compositions and
-// densities, evaluated as the stream's phases evaluate them: the flash's equilibrium
-// residuals hold exactly there.
+// The tangent plane of w on a root whose ln(phi) is lnphi: ln w_i + ln phi_i, -inf at w_i 0.
+std::vector<double> plane(const std::vector<double>& w, const std::vector<double>& lnphi) {
+  std::vector<double> d(w.size());
+  for (std::size_t i = 0; i < w.size(); ++i)
+    d[i] = w[i] > 0.0 ? std::log(w[i]) + lnphi[i] : -std::numeric_limits<double>::infinity();
+  return d;
+}
+
+// K_i = phiL_i / phiV_i of every component at the split, evaluated as the stream's phases
+// evaluate them: the flash's equilibrium residuals hold exactly there.
 void refreshK(Phase::EosInterface& eos, double P, double T, Split& s) {
   const std::size_t n = s.x.size();
-  const std::vector<Value> xv = asValues(s.x), yv = asValues(s.y);
   std::vector<double> lnphiL(n), lnphiV(n);
   try {
-    eos.lnphiAt(P, T, Vector(xv), s.betaL, lnphiL, Orvan::Utility::PhaseType::liquid);
-    eos.lnphiAt(P, T, Vector(yv), s.betaV, lnphiV, Orvan::Utility::PhaseType::vapor);
+    eos.lnphiAt(P, T, Vector(asValues(s.x)), s.betaL, lnphiL, Orvan::Utility::PhaseType::liquid);
+    eos.lnphiAt(P, T, Vector(asValues(s.y)), s.betaV, lnphiV, Orvan::Utility::PhaseType::vapor);
   } catch (Error&) {
     return;
   }
@@ -223,18 +209,13 @@ struct Trial {
   bool lighter = false;  // started from a root lighter than the phase's own
 };
 
-// Successive substitution on the stationarity of the tangent-plane distance from w.
-// With branch, a reduced density: the trial keeps to the root that follows it from there (a
-// distance below zero on any root of the trial lowers the plane; a search for the lowest
-// root of a trial at the edge of condensing moves it back to the feed's branch).
+// Substitution to a stationary point of the tangent-plane distance from w; with branch, on the
+// root followed from there (below zero on any root lowers the plane; the lowest is the feed's).
 Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
                  const std::vector<double>& d, std::vector<double> w, double branch = 0.0) {
-  Trial t;
-  t.W = w;
-  t.root.beta = branch;
+  Trial t{.W = std::move(w), .root = {.beta = branch, .lnphi = {}}};
   const bool follow = branch > 0.0;
-  // The root follows the composition between full searches: one every tenth step, and one
-  // before an end is taken (a converged step on a tracked root goes on with full ones).
+  // The root follows the composition between full searches every tenth step and at an end.
   bool check = !follow;
   for (int it = 0; it < 300; ++it) {
     const std::vector<double> wn = normalised(t.W);
@@ -246,8 +227,7 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
       if (checked) break;
       check = true;
     }
-    // Well inside the trivial solution's reach the substitution only creeps towards it:
-    // the trial is the feed.
+    // Near the trivial solution the substitution only creeps towards it: the trial is the feed.
     if (apart(normalised(t.W), z) < 1e-7 && checked) break;
   }
   t.sumW = std::accumulate(t.W.begin(), t.W.end(), 0.0);
@@ -255,11 +235,9 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   return t;
 }
 
-// Trial phases from the other stable roots of w beside its lowest-Gibbs one: the first
-// substitution step taken on that root, W_i = w_i phi_i(lowest) / phi_i(other). Near a
-// saturation of a nearly pure fluid the phase of the same composition on the other branch
-// lies just above the tangent plane, and dissolving the traces takes it below; Wilson's
-// trials run to the traces' own phases (water, CO2) and never see it.
+// Trial phases from w's other stable roots, W_i = w_i phi_i(lowest) / phi_i(other): near a
+// nearly pure fluid's saturation its other branch lies just above the plane and the traces
+// dissolved take it below, which Wilson's trials (run to the traces' own phases) never see.
 std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
                                    const std::vector<double>& w, const std::vector<double>& d,
                                    const std::vector<Root>& roots, const Root& lowest) {
@@ -269,8 +247,8 @@ std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
     std::vector<double> W(w.size(), 1.0);
     substituted(W, w, d, r.lnphi);
     Trial t = stationary(eos, P, T, w, d, W, r.beta);
-    // A trial that stays on another root is another phase, however near w its composition
-    // (nitrogen's gas beside its liquid with 1e-6 of isopentane, 2e-6 apart).
+    // A trial on another root is another phase, however near w (N2's gas and liquid with
+    // 1e-6 of isopentane lie 2e-6 apart).
     if (t.root.beta > 0.0 && std::fabs(t.root.beta - lowest.beta) > 1e-3 * lowest.beta)
       t.trivial = false;
     t.lighter = r.beta < lowest.beta;
@@ -279,9 +257,8 @@ std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
   return out;
 }
 
-// The lowest-Gibbs root of a pure component: its light root followed from the ideal gas's
-// density and its dense one from near close packing (a pure fluid has no other stable
-// roots), by rootNear; the full search where neither settles.
+// The lowest-Gibbs root of a pure component: its only stable roots followed from the ideal
+// gas's density and from near close packing; the full search where neither settles.
 bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& pure,
               Root& out) {
   constexpr double R = 8314.462618;  // J/(kmol K)
@@ -302,20 +279,15 @@ bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<do
   return lowestOf(roots, out);
 }
 
-// Trial phases from the pure minor components of w (below half of it) that lower the
-// tangent plane of d on their own (ln phi_i of pure i below d_i), each run to its
-// stationary point. A liquid of nearly pure
-// water beside a gas of methane and heavier hydrocarbons (or beside a hydrocarbon liquid)
-// lies far from both of Wilson's trials, whose substitution runs to the hydrocarbons' own
-// liquid or back to the feed; a pure component that lowers the plane is a phase that forms.
+// Trials from w's pure minor components (below half) whose ln phi_i lies below d_i, run to
+// their stationary points: nearly pure water beside hydrocarbons is far from Wilson's trials.
 std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
                               const std::vector<double>& w, const std::vector<double>& d) {
   std::vector<Trial> out;
   const std::size_t n = w.size();
   if (std::count_if(w.begin(), w.end(), [](double v) { return v > 0.0; }) < 2) return out;
   for (std::size_t i = 0; i < n; ++i) {
-    // The phase of the bulk of w is near w itself, which the trials from w's other roots
-    // and Wilson's cover: the pure trials are those of the minor components.
+    // The bulk's phase is near w itself, which the other trials cover.
     if (!(w[i] > 0.0) || !(w[i] < 0.5)) continue;
     std::vector<double> pure(n, 0.0);
     pure[i] = 1.0;
@@ -327,6 +299,44 @@ std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
     out.push_back(stationary(eos, P, T, w, d, W));
   }
   return out;
+}
+
+// The first trial that lowers the tangent plane of a phase of the pair (x the liquid, y the
+// vapour, each on its lowest-Gibbs root) into found, with why it forms; false where none.
+bool splitsAgain(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
+                 const std::vector<double>& yIn, Trial& found, std::string& why) {
+  const std::vector<double> x = normalised(xIn), y = normalised(yIn);
+  for (const bool liquid : {true, false}) {
+    const std::vector<double>& w = liquid ? x : y;
+    const std::vector<double>& other = liquid ? y : x;
+    const std::vector<Root> roots = allRoots(eos, P, T, w);
+    Root phase;
+    if (!lowestOf(roots, phase)) continue;
+    const std::vector<double> d = plane(w, phase.lnphi);
+    // Whether t is a third phase (why set): the split's other phase lies at zero distance.
+    auto forms = [&](const Trial& t) {
+      if (t.trivial || !(t.sumW > 1.0 + 1e-6)) return false;
+      const std::vector<double> trial = normalised(t.W);
+      if (!(apart(trial, other) > 1e-4)) return false;
+      std::ostringstream text;
+      text.precision(6);
+      text << "its " << (liquid ? "liquid" : "vapour") << " of";
+      for (double v : w) text << " " << v;
+      text << " splits again (a phase of";
+      for (double v : trial) text << " " << v;
+      text << " forms, the tangent-plane distance " << -std::log(t.sumW) << ")";
+      why = text.str();
+      found = t;
+      return true;
+    };
+    // Wilson's liquid-like trial only (a vapour-like one from the liquid runs to the vapour).
+    if (forms(stationary(eos, P, T, w, d, wilson(P, T, w, false)))) return true;
+    for (const Trial& t : otherRootTrials(eos, P, T, w, d, roots, phase))
+      if (forms(t)) return true;
+    for (const Trial& t : pureTrials(eos, P, T, w, d))
+      if (forms(t)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -343,8 +353,7 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
   if (!(std::fabs(rl.beta - betaL) <= 1e-6 * betaL && std::fabs(rv.beta - betaV) <= 1e-6 * betaV))
     return false;
   if (!(rv.rho < rl.rho)) return false;
-  // Two phases, not the feed twice (a trivial split's Gibbs energy is the feed's within
-  // its rounding).
+  // Two phases, not the feed twice (whose Gibbs energy is the feed's within its rounding).
   if (!(apart(x, y) > 1e-5)) return false;
   for (std::size_t i = 0; i < z.size(); ++i) {
     if (!(z[i] > 0.0)) continue;
@@ -370,9 +379,8 @@ bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
 bool vapourHolds(Phase::EosInterface& eos, double T, const std::vector<double>& yIn, double betaV) {
   const std::vector<Value> yv = asValues(normalised(yIn));
   const Vector Y(yv);
-  // The vapour phase's own end check decides, with its own rule for the dense side (the
-  // cubic equations' mechanical-critical temperature, PC-SAFT's pseudo-critical one, which
-  // has no mechanical-critical temperature to ask for).
+  // The vapour's own end check decides: below the mechanical-critical temperature a cubic
+  // vapour takes no root denser than the critical one, below the pseudo-critical PC-SAFT's.
   const Phase::EosInterface::Untouched untouched(eos);
   try {
     eos.beta_ = Value(betaV);
@@ -386,64 +394,10 @@ double rootAt(Phase::EosInterface& eos, double P, double T, const std::vector<do
               double beta) {
   const std::vector<Value> wv = asValues(normalised(w));
   const Phase::EosInterface::Untouched untouched(eos);
-  // A dense liquid's pressure at a few kPa moves by some 1e-10 of itself from one rounding of
-  // beta to the next (PC-SAFT's heavy alkanes at 119 K and 1 kPa: 1.5e-6 Pa a step): Newton's
-  // steps then hop between neighbouring roundings, which is the root.
+  // A dense liquid's pressure at a few kPa moves by some 1e-10 of itself a rounding of beta
+  // (PC-SAFT's heavy alkanes at 119 K and 1 kPa): Newton's steps hop between roundings.
   return rootNear(eos, P, T, Vector(wv), beta, 16.0 * std::numeric_limits<double>::epsilon());
 }
-
-namespace {
-
-// The first trial phase that lowers the tangent plane of a phase of the pair (x the liquid,
-// y the vapour, each on its lowest-Gibbs root) into found, with why it forms: thirdPhase's
-// test. False where each phase is stable against its trials.
-bool splitsAgain(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
-                 const std::vector<double>& yIn, Trial& found, std::string& why) {
-  const std::vector<double> Kw = wilson(P, T);
-  const std::vector<double> x = normalised(xIn), y = normalised(yIn);
-  for (const bool liquid : {true, false}) {
-    const std::vector<double>& w = liquid ? x : y;
-    const std::vector<double>& other = liquid ? y : x;
-    const std::size_t n = w.size();
-    const std::vector<Root> roots = allRoots(eos, P, T, w);
-    Root phase;
-    if (!lowestOf(roots, phase)) continue;
-    // The liquid-like trial of each: a vapour-like one from the liquid runs to the vapour
-    // (or a lighter one), which only the gas is. Then the trials from the phase's other
-    // roots (a supersaturated gas beside a water liquid condenses a liquid of its own kind).
-    std::vector<double> d(n), wl(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      d[i] =
-          w[i] > 0.0 ? std::log(w[i]) + phase.lnphi[i] : -std::numeric_limits<double>::infinity();
-      wl[i] = w[i] / Kw[i];
-    }
-    // Whether the trial is a third phase (with why set).
-    auto forms = [&](const Trial& t) {
-      // The split's other phase is a stationary point at zero distance: it is no third one.
-      if (t.trivial || !(t.sumW > 1.0 + 1e-6)) return false;
-      const std::vector<double> trial = normalised(t.W);
-      if (!(apart(trial, other) > 1e-4)) return false;
-      std::ostringstream text;
-      text.precision(6);
-      text << "its " << (liquid ? "liquid" : "vapour") << " of";
-      for (double v : w) text << " " << v;
-      text << " splits again (a phase of";
-      for (double v : trial) text << " " << v;
-      text << " forms, the tangent-plane distance " << -std::log(t.sumW) << ")";
-      why = text.str();
-      found = t;
-      return true;
-    };
-    if (forms(stationary(eos, P, T, w, d, wl))) return true;
-    for (const Trial& t : otherRootTrials(eos, P, T, w, d, roots, phase))
-      if (forms(t)) return true;
-    for (const Trial& t : pureTrials(eos, P, T, w, d))
-      if (forms(t)) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<double>& xIn,
                 const std::vector<double>& yIn, std::string& why) {
@@ -461,29 +415,19 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     why = "the equation of state has no stable root for the feed at this state";
     return false;
   }
-  std::vector<double> d(n, 0.0);
-  for (std::size_t i = 0; i < n; ++i)
-    d[i] = z[i] > 0.0 ? std::log(z[i]) + feed.lnphi[i] : -std::numeric_limits<double>::infinity();
-  const std::vector<double> Kw = wilson(P, T);
-  std::vector<double> wv(n), wl(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    wv[i] = z[i] * Kw[i];
-    wl[i] = z[i] / Kw[i];
-  }
-  const Trial vapourTrial = stationary(eos, P, T, z, d, wv);
-  const Trial liquidTrial = stationary(eos, P, T, z, d, wl);
+  const std::vector<double> d = plane(z, feed.lnphi);
+  const Trial vapourTrial = stationary(eos, P, T, z, d, wilson(P, T, z, true));
+  const Trial liquidTrial = stationary(eos, P, T, z, d, wilson(P, T, z, false));
   auto unstable = [&](const Trial& t) { return !t.trivial && t.sumW > 1.0 + 1e-8; };
 
-  // Every trial that lowers the tangent plane, deepest first, with whether it is the lighter
-  // kind (Wilson's vapour-like one, or one from a lighter root of the feed).
+  // Every trial that lowers the plane, deepest first, with whether it is the lighter kind.
   std::vector<std::pair<const Trial*, bool>> starts;
   if (unstable(vapourTrial)) starts.emplace_back(&vapourTrial, true);
   if (unstable(liquidTrial)) starts.emplace_back(&liquidTrial, false);
   const std::vector<Trial> rootTrials = otherRootTrials(eos, P, T, z, d, feedRoots, feed);
   for (const Trial& t : rootTrials)
     if (unstable(t)) starts.emplace_back(&t, t.lighter);
-  // Where no other trial lowers the plane, the pure minor components' own phases are tried
-  // (a split found from another trial is checked for them as a third phase).
+  // Pure components only where nothing else lowers the plane; splitsAgain tries them on a split.
   const std::vector<Trial> componentTrials =
       starts.empty() ? pureTrials(eos, P, T, z, d) : std::vector<Trial>();
   for (const Trial& t : componentTrials)
@@ -493,10 +437,9 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
 
   out = Split{};
   out.K.assign(n, 1.0);
-  // The split from each trial by substitution; the one of least Gibbs energy is taken: where
-  // several trials lower the plane (a gas that condenses both a water liquid and a liquid of
-  // its own kind), the deepest need not start the split that holds. A trial near one that
-  // started before, or near a phase a split ended on, runs to that split again: skipped.
+  // The split from each trial by substitution, the one of least Gibbs energy taken: the
+  // deepest trial need not start the split that holds (a gas that condenses both water and a
+  // liquid of its own kind). A trial near one that started or a phase found is skipped.
   double gBest = feed.g;
   Split best;
   std::vector<std::vector<double>> near;  // the trials that started, the phases found
@@ -535,13 +478,12 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       check = !(change > 1e-11) && !checked;
     }
     alfa = twofluid::rachfordRiceWithinPoles(K, z);
-    const double distance = apart(x, y);
     const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;
-    // Two phases, not the feed twice: apart in composition or on roots apart (nitrogen's gas
-    // and its liquid with a few 1e-6 of isopentane lie 6.4e-6 apart in composition).
-    const bool apart =
-        distance > 1e-5 || std::fabs(rv.beta - rl.beta) > 1e-3 * std::max(rv.beta, rl.beta);
-    if (!(change > 1e-7) && alfa > 0.0 && alfa < 1.0 && apart && gSplit < gBest) {
+    // Two phases, not the feed twice: apart in composition or on roots apart (N2's gas and
+    // liquid with a few 1e-6 of isopentane lie 6.4e-6 apart in composition).
+    const bool two =
+        apart(x, y) > 1e-5 || std::fabs(rv.beta - rl.beta) > 1e-3 * std::max(rv.beta, rl.beta);
+    if (!(change > 1e-7) && alfa > 0.0 && alfa < 1.0 && two && gSplit < gBest) {
       gBest = gSplit;
       // The lighter phase is the vapour.
       const bool swap = rv.rho > rl.rho;
@@ -560,15 +502,10 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     near.push_back(y);
   };
   for (const auto& [t, fromVapour] : starts) substitute(*t, fromVapour, true);
-  // A split whose phase splits again is not the feed's equilibrium where the phase that
-  // forms belongs to a split of lower Gibbs energy: nitrogen with 1e-6 of isopentane just
-  // below nitrogen's vapour pressure meets the equations beside a trace of an isopentane-rich
-  // liquid, and its gas condenses a nitrogen-rich liquid in which the isopentane dissolves.
-  // On the feed's own tangent plane that liquid is no stationary point (every trial runs to
-  // the isopentane-rich one); on the gas's it is: the trial that lowers it starts a split of
-  // its own, taken where its Gibbs energy is lower. Its composition may lie within the
-  // skipping distance of the gas, from whose root it differs. Two components only: with
-  // three or more a pair whose phase splits again is refused as three phases.
+  // A phase that splits again may start a split of lower Gibbs energy: N2 with 1e-6 of
+  // isopentane below N2's vapour pressure splits off an isopentane-rich trace, whose gas
+  // condenses an N2-rich liquid that is no stationary point on the feed's plane. Two
+  // components only: with more, such a pair is refused as three phases.
   const auto present = std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; });
   for (int round = 0; round < 2 && best.twoPhase && present < 3; ++round) {
     Trial again;
@@ -584,9 +521,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     return true;
   }
   // One phase: vapour below the critical reduced density or above the mechanical-critical
-  // temperature. The nominal second phase is the stationary point of the tangent-plane
-  // distance over the other kind's own branch (its root there, or the branch's end where it
-  // has none), from that kind's trial: the flash's equilibrium residuals hold there.
+  // temperature; the nominal second the stationary point on the other kind's own branch.
   const std::vector<Value> zv = asValues(z);
   eos.precompute(kelvin(T), Vector(zv));
   const double betac = eos.betac(One).toDouble();
@@ -596,14 +531,10 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   } catch (Error&) {
   }
   bool vapour = feed.beta < betac || supercritical;
-  // A dense feed past the mechanical-critical temperature at the edge of splitting is named
-  // by its incipient phase: the feed is the liquid of a lighter one. Its kind then follows
-  // the split across the boundary of the two-phase range (a water-rich feed at 40 MPa splits
-  // with a vapour fraction of 0.0065 at 605.7 K and was all vapour at its bubble point 1 K
-  // higher, where a specified fraction 0 finds the same fluid). Only near the boundary (the
-  // tangent-plane distance of the incipient phase within 1e-4): elsewhere the kind is the
-  // one the reduced density and the temperature give, on which PC-SAFT's caloric model of
-  // each kind relies.
+  // A dense feed past the mechanical-critical temperature within 1e-4 of splitting is the
+  // liquid of a lighter incipient phase, so its kind follows the split across the boundary (a
+  // water-rich feed at 40 MPa splits at alfa 0.0065 at 605.7 K). Elsewhere density and
+  // temperature name it, as PC-SAFT's caloric model of each kind needs.
   if (supercritical && !(feed.beta < betac)) {
     const Trial* nearest = nullptr;
     for (const Trial* t : {&vapourTrial, &liquidTrial})
@@ -622,8 +553,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       vapour ? Orvan::Utility::PhaseType::liquid : Orvan::Utility::PhaseType::vapor;
   double nominalBeta = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> lnphi(n);
-  // A root of the branch follows the composition from step to step (rootNear); the end of
-  // a branch without one, and every end taken, come from the full search.
+  // A root follows the composition step to step; branch ends and every end taken are searched.
   bool full = true;
   for (int it = 0; it < 300; ++it) {
     const std::vector<Value> wv2 = asValues(normalised(W));
@@ -645,11 +575,10 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     }
   }
   if (std::isnan(nominalBeta)) nominalBeta = feed.beta;
-  const std::vector<double> w = normalised(W);
   for (std::size_t i = 0; i < n; ++i)
     if (z[i] > 0.0 && W[i] > 0.0) out.K[i] = vapour ? z[i] / W[i] : W[i] / z[i];
   (vapour ? out.betaL : out.betaV) = nominalBeta;
-  (vapour ? out.x : out.y) = w;
+  (vapour ? out.x : out.y) = normalised(W);
   refreshK(eos, P, T, out);
   return true;
 }

@@ -152,6 +152,52 @@ TEST_F(SaMixture, CubicCarbonDioxideMethaneComesBackFromEitherSide) {
   }
 }
 
+// CO2/CH4 30/70 in PR at vapour fraction 0.7: inside the two-phase range the split's entropy
+// at the fraction falls and rises again along the pressure, so that the PA end at 2 MPa
+// (196.97 K) has its entropy again near 69.4 kPa and 134.15 K, and once more near 6.36 MPa
+// and 232.9 K where the split's entropy turns up toward the critical region. SA at that
+// entropy names no single state: from either side it is refused as met by the three, and
+// each pressure named is
+// such a state (a fresh PA there, then a fresh PT flash at its end, has the fraction and the
+// entropy).
+TEST_F(SaMixture, CubicSplitWhoseEntropyIsMetAtSeveralPressuresIsRefusedNamingEach) {
+  const std::vector<double> z = {0.3, 0.7, 0, 0, 0};
+  const double alfa = 0.7, P = 2e6;
+  auto a = fresh(pr, z, P, 230.0);
+  fractionOf(*a, alfa, "PA");
+  std::string thrown;
+  ASSERT_TRUE(teststreams::runFlash(*a, thrown)) << thrown;
+  ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
+  const double Ta = a->T.toDouble(), Sset = total(*a).S.toDouble();
+  EXPECT_NEAR(Ta, 196.97, 0.01);
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    auto b = fresh(pr, z, P * (1.0 + 0.1 * side), Ta + 3.0 * side);
+    total(*b).S = Value(Sset, "J/(kmol*K)");
+    fractionOf(*b, alfa, "SA");
+    ASSERT_TRUE(teststreams::runFlash(*b, thrown)) << thrown;
+    const FlashOutcome& o = b->outcome();
+    ASSERT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes)
+        << "ended at " << b->T.toDouble() << " K, " << b->P.toDouble() << " Pa: " << o.message;
+    EXPECT_FALSE(b->errors.value.empty());
+    EXPECT_NE(o.message.find("met by 3 states"), std::string::npos) << o.message;
+    ASSERT_EQ(o.states.size(), 3u) << o.message;
+    EXPECT_NEAR(o.states[0], 69.4e3, 0.1e3);
+    EXPECT_NEAR(o.states[1], P, 1e-6 * P);
+    EXPECT_NEAR(o.states[2], 6.36e6, 0.01e6);
+    for (const double Pn : o.states) {
+      SCOPED_TRACE(Pn);
+      auto c = fresh(pr, z, Pn, 200.0);
+      fractionOf(*c, alfa, "PA");
+      ASSERT_TRUE(teststreams::runFlash(*c, thrown) && c->errors.value.empty())
+          << thrown << teststreams::messages(*c);
+      std::string why;
+      EXPECT_TRUE(ptAgrees(pr, z, *c, alfa, Sset, why)) << why;
+      EXPECT_NEAR(c->T.toDouble(), Pn < 1e6 ? 134.15 : Pn < 3e6 ? Ta : 232.91, 0.01);
+    }
+  }
+}
+
 // Over compositions, pressures and fractions, at each PA end's entropy and 5,000 J/(kmol*K)
 // either side of it (minutes): every SA ends on a state with its entropy and fraction or is
 // refused saying why, and none ends on no state.

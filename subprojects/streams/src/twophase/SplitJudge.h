@@ -540,17 +540,29 @@ private:
     return std::isfinite(T) && last.twoPhase ? T : NAN;
   }
 
+  // The split at the fraction a at the pressure P (fractionTemperature_ from guess, a bound's
+  // 1e-4 of T into the two-phase range), installed with the fraction a, and its entropy row
+  // there; false where the feed does not split at the fraction at P. T holds its temperature,
+  // last the split.
+  bool entropyAt_(double a, double P, double guess, Split& last, double& T, double& out) {
+    const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
+    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, true);
+    if (!std::isfinite(T)) return false;
+    install_(P, T, last);
+    s_.alfa_ = Value(a);
+    return FluidSteps<S, F>::residualRow(s_, 1, out);
+  }
+
   // SA: the pressure P at which the split at the fraction a (fractionTemperature_) has the
   // specified entropy; the entropy's row rises or falls with P (a bubble point's liquid gains
   // entropy as it warms, a dew point's vapour loses it as it is compressed): the search goes
   // outwards from the stream's pressure the way the row runs there (both ways where that
   // cannot be told). Along the pressure the temperature is guessed from the last two found,
-  // linear in ln P, a bound's 1e-4 of T into the two-phase range. Returns the temperature,
-  // NaN where none is found; last holds the split there.
+  // linear in ln P. Returns the temperature, NaN where none is found; last holds the split
+  // there.
   double entropyOnFraction_(double a, Split& last, double& P) {
     const double T0 = s_.T.toDouble(), P0 = s_.P.toDouble();
     const double Tfrom = std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0;
-    const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
     double Tat = NAN;
     // The last two (ln P, T) found.
     double lnP1 = NAN, T1 = NAN, lnP2 = NAN, T2 = NAN;
@@ -561,18 +573,14 @@ private:
         guess = T1 + (T1 - T2) * (lnP - lnP1) / (lnP1 - lnP2);
       else if (std::isfinite(T1))
         guess = T1;
-      guess = (std::isfinite(guess) ? guess : Tfrom) * (1.0 + inside);
-      Tat = fractionTemperature_(Pat, guess, a, 1e-4, last, true);
-      if (!std::isfinite(Tat)) return false;
+      if (!entropyAt_(a, Pat, std::isfinite(guess) ? guess : Tfrom, last, Tat, out)) return false;
       if (lnP != lnP1) {
         lnP2 = lnP1;
         T2 = T1;
       }
       lnP1 = lnP;
       T1 = Tat;
-      install_(Pat, Tat, last);
-      s_.alfa_ = Value(a);
-      return FluidSteps<S, F>::residualRow(s_, 1, out);
+      return true;
     };
     double from = std::isfinite(P0) && P0 > 0.0 ? P0 : 101325.0;
     double g0 = NAN, g1 = NAN;
@@ -587,6 +595,100 @@ private:
       if (std::isfinite(P)) return Tat;
     }
     return NAN;
+  }
+
+  // An SA end stands only where no other state has its entropy at its fraction: inside the
+  // two-phase range the split's entropy at one fraction can fall and rise again along the
+  // pressure (CO2/CH4 30/70 in PR at 0.7: the split at 2 MPa and 196.97 K has its entropy
+  // again at 69.4 kPa and 134.15 K), and a solve ends on whichever it meets. The split at the
+  // fraction is followed along ln P from the end both ways, in steps of a factor of 1.25
+  // up and 1.6 down, to where the feed no longer splits at the fraction (the last step
+  // toward that edge halved four times); each sign change of the row apart from the end's
+  // own is closed in on. The end where it is the only state, else the refusal naming each
+  // state's pressure and temperature. Inside the range only: at a bound each point of the
+  // walk closes in on a split 1e-4 from the bound, some forty of them at some 0.2 s each.
+  FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
+    if (s_.flashMode_ != FlashMode::SA || !(a > 0.0 && a < 1.0)) return ended;
+    const FlashState end = keep_();
+    const double Pend = s_.P_.toDouble(), Tend = s_.T_.toDouble();
+    struct Point {
+      double P, T, g;
+    };
+    std::vector<Point> points;
+    Split last;
+    const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
+    for (const double factor : {1.25, 1.0 / 1.6}) {
+      // (ln P, T) of the last two points on this side, the end the first.
+      double lnP1 = std::log(Pend), T1 = Tend, lnP2 = NAN, T2 = NAN;
+      auto guess = [&](double P) {
+        return std::isfinite(T2) ? T1 + (T1 - T2) * (std::log(P) - lnP1) / (lnP1 - lnP2) : T1;
+      };
+      auto step = [&](double P) {
+        Point p{P, NAN, NAN};
+        if (!entropyAt_(a, P, guess(P), last, p.T, p.g) || !std::isfinite(p.g)) return false;
+        points.push_back(p);
+        lnP2 = lnP1;
+        T2 = T1;
+        lnP1 = std::log(P);
+        T1 = p.T;
+        return true;
+      };
+      double P = Pend, lnStep = std::log(factor);
+      bool edge = false;
+      for (int k = 0; k < 40 && !edge; ++k) {
+        // Down past a factor of 40 the steps widen by half each: the split's entropy there
+        // follows -R ln P of a gas nearly ideal.
+        if (k >= 8 && factor < 1.0) lnStep *= 1.5;
+        const double next = std::clamp(P * std::exp(lnStep), lowest, highest);
+        if (next == P) break;
+        // Below the lowest temperature the models take the feed splits at no state.
+        if (guess(next) < ::Tmin.toDouble()) break;
+        edge = !step(next);
+        if (!edge) P = next;
+      }
+      if (!edge || factor < 1.0) continue;
+      double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
+      for (int k = 0; k < 4; ++k) {
+        const double mid = std::sqrt(P * beyond);
+        if (step(mid))
+          P = mid;
+        else
+          beyond = mid;
+      }
+    }
+    std::sort(points.begin(), points.end(),
+              [](const Point& p, const Point& q) { return p.P < q.P; });
+    std::vector<Point> met{{Pend, Tend, 0.0}};
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      const Point &p = points[k - 1], &q = points[k];
+      if ((p.g < 0.0) == (q.g < 0.0) || (p.P < Pend && q.P > Pend)) continue;
+      // Closed in on between its neighbours, linear in ln P on [1, 2].
+      const auto at = [&](double u) { return p.P * std::pow(q.P / p.P, u - 1.0); };
+      Point r{NAN, NAN, NAN};
+      auto g = [&](double u, double& out) {
+        r.P = at(u);
+        return entropyAt_(a, r.P, p.T + (q.T - p.T) * (u - 1.0), last, r.T, out);
+      };
+      const double u = rootWithin(g, 1e-6, 1.0, 1.0, 2.0, q.g > p.g, 1e-10, 1e-10);
+      // A row that jumps (the split onto another branch) changes its sign at no state.
+      if (std::isfinite(u)) met.push_back(r);
+    }
+    putBack_(end);
+    if (met.size() < 2) return ended;
+    std::sort(met.begin(), met.end(), [](const Point& p, const Point& q) { return p.P < q.P; });
+    std::ostringstream text;
+    text.precision(10);
+    text << "SA flash: the entropy specified is met by " << met.size()
+         << " states at the vapour fraction " << a << ": ";
+    std::vector<double> pressures;
+    for (std::size_t k = 0; k < met.size(); ++k) {
+      text << (k ? ", " : "") << met[k].P << " Pa and " << met[k].T << " K";
+      pressures.push_back(met[k].P);
+    }
+    text << " (the split's entropy at the fraction falls and rises again along the pressure "
+            "inside its two-phase range): it names no single state";
+    return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes,
+                                 std::move(pressures));
   }
 
   // A mixture's split at its P and T is one: a specified vapour fraction is the state where
@@ -607,7 +709,7 @@ private:
     std::string refused;
     if (ended_(sofar)) {
       refused = fractionRefused_();
-      if (refused.empty()) return sofar;
+      if (refused.empty()) return metElsewhere_(sofar, a);
     }
     // Where the Newton solve failed or ended elsewhere, PA seeks the temperature at which the
     // feed's split at Pset has the fraction, SA the pressure whose such temperature gives the
@@ -639,7 +741,7 @@ private:
                                                   << polished.code);
       if (ended_(polished)) {
         const std::string again = fractionRefused_();
-        if (again.empty()) return polished;
+        if (again.empty()) return metElsewhere_(polished, a);
         if (refused.empty()) refused = again;
       }
     }

@@ -32,6 +32,9 @@ const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
 struct Counts {
   int states = 0, sa = 0, right = 0, refused = 0, failed = 0, wrong = 0;
   int back = 0;  // right at the PA end's own state (T within 1e-4 K, P within 1e-6)
+  // right at another state with the end's entropy and fraction: the specification names
+  // several, and the flash answered one
+  int elsewhere = 0;
   std::string text;
 };
 
@@ -105,6 +108,7 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
           continue;
         }
         // Another state with the end's entropy and fraction: the specification names two.
+        ++c.elsewhere;
         c.text += sa::elsewhere(where, side, Ta, *b);
         continue;
       }
@@ -119,9 +123,10 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
 
 void print(const char* type, const Counts& c) {
   std::printf(
-      "%s: %d states, %d SA: %d right (%d back at their state), %d refused, %d failed, "
-      "%d wrong\n%s",
-      type, c.states, c.sa, c.right, c.back, c.refused, c.failed, c.wrong, c.text.c_str());
+      "%s: %d states, %d SA: %d right (%d back at their state, %d elsewhere), %d refused, "
+      "%d failed, %d wrong\n%s",
+      type, c.states, c.sa, c.right, c.back, c.elsewhere, c.refused, c.failed, c.wrong,
+      c.text.c_str());
 }
 
 class SaMixture : public testing::Test {

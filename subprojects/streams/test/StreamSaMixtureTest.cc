@@ -209,14 +209,15 @@ TEST_F(SaMixture, CubicSplitWhoseEntropyIsMetAtSeveralPressuresIsRefusedNamingEa
 TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
   struct Expected {
     const char* type;
-    int states, right, back;
+    int states, right, back, elsewhere;
   };
-  // Of each type's 304 SA at a PA end's own entropy, those not back end on another state
-  // with that entropy and fraction (at 0.7, where the split's entropy falls and rises again
-  // along the pressure: 17 in PR, 8 in SRK) or are refused (the bubble point of CO2/CH4
-  // 30/70 at 7 MPa, near its critical point, from either side); the shifted entropies
-  // end on a state or are refused as found at no pressure.
-  const Expected types[] = {{pr, 152, 800, 285}, {srk, 152, 795, 294}};
+  // Of each type's 304 SA at a PA end's own entropy, those not back are refused as met by
+  // several states (at 0.7, where the split's entropy falls and rises again along the
+  // pressure: 22 in PR), end on another state the check walks past (CO2/CH4 10/90 at 0.7
+  // from 1 and 3 MPa: 4 in PR) or are refused as found at no pressure (the bubble point of
+  // CO2/CH4 30/70 at 7 MPa, near its critical point, from either side); the shifted
+  // entropies end on a state or are refused as found at no pressure.
+  const Expected types[] = {{pr, 152, 778, 276, 4}, {srk, 152, 787, 286, 8}};
   for (const Expected& t : types) {
     SCOPED_TRACE(t.type);
     Counts c;
@@ -227,6 +228,7 @@ TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
     print(t.type, c);
     EXPECT_EQ(c.wrong, 0);
     EXPECT_EQ(c.failed, 0);
+    EXPECT_LE(c.elsewhere, t.elsewhere);
     EXPECT_EQ(c.states, t.states);
     EXPECT_GE(c.right, t.right);
     EXPECT_GE(c.back, t.back);

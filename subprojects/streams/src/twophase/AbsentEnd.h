@@ -42,7 +42,13 @@ inline AbsentEnd absentEnd(Orvan::Utility::FlashMode fm, double alfa, const Valu
   // A specified vapour fraction of 0 or 1 is a saturation: its incipient phase sits on a
   // root of its kind, never at a branch's end.
   if (fm == FlashMode::PA || fm == FlashMode::SA) return {};
-  const int phase = alfa >= 1.0 ? 1 : alfa <= 0.0 ? 0 : -1;
+  // On its bound to the rounding of the solver's steps: a step that ends on the bound lands
+  // there or an ulp or two inside it, and a fraction an ulp inside takes the absent phase's
+  // pressure row, whose root (the substitute's, below the critical density of a liquid with
+  // no root of its kind) lies apart from the held end: the row flips between the two at
+  // every step and the solve closes in on the flip.
+  constexpr double rounding = 64.0 * std::numeric_limits<double>::epsilon();
+  const int phase = alfa >= 1.0 - rounding ? 1 : alfa <= rounding ? 0 : -1;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&vapour.model());
   auto* eosL = dynamic_cast<Phase::EosInterface*>(&liquid.model());
   if (phase < 0 || eosV == nullptr || eosL == nullptr) return {};

@@ -4,7 +4,7 @@
 // stream started off it at (1.1 P, T + 3 K) and at (0.9 P, T - 3 K) is flashed SA at the
 // state's own entropy and vapour fraction. Right is T back within 1e-4 K and P within 1e-6
 // relative, with the residuals within the flash's tolerance; a recorded error is a refusal
-// or a failure. A success elsewhere is counted apart where it is a state of its own (its
+// (the specification met by several states, which it names) or a failure. A success elsewhere is counted apart where it is a state of its own (its
 // residuals hold and a PA at its pressure and fraction ends at its temperature): the
 // entropy then names two states. Anything else (a success on no state, a throw) is wrong.
 #include <gtest/gtest.h>
@@ -33,7 +33,8 @@ struct Counts {
   int paFailed = 0;  // PA ends that recorded an error (no state to flash back to)
   int sa = 0;        // SA flashes
   int right = 0;
-  int failed = 0;     // SA recorded an error
+  int refused = 0;    // SA refused as met by several states, which it names
+  int failed = 0;     // SA recorded any other error
   int elsewhere = 0;  // SA ended as a success on another state that meets the specification
   int wrong = 0;      // SA ended as a success on no state, or threw
   std::string text;
@@ -66,9 +67,11 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
     const bool ended = teststreams::runFlash(*b, thrown);
     char line[600];
     if (ended && !b->errors.value.empty()) {
-      ++c.failed;
-      std::snprintf(line, sizeof line, "  failed %s from %+g: %s", where, side,
-                    b->errors.value.front().c_str());
+      const bool several = b->outcome().kind == FlashOutcome::Kind::metSeveralTimes &&
+                           b->outcome().states.size() >= 2;
+      ++(several ? c.refused : c.failed);
+      std::snprintf(line, sizeof line, "  %s %s from %+g: %s", several ? "refused" : "failed",
+                    where, side, b->errors.value.front().c_str());
       c.text += std::string(line) + "\n";
       continue;
     }
@@ -108,6 +111,7 @@ struct Family {
   double T0;
   int right;          // SA flashes right at least (of 6 per pressure)
   int elsewhere = 0;  // SA flashes on another state at most
+  int refused = 0;    // SA flashes refused as met by several states
 };
 
 // CO2, CH4, H2O, N2, O2.
@@ -150,7 +154,10 @@ std::vector<Family> families() {
       {"StreamIdealLiquidSolidVapor", Set::kernel, water, {1e5, 10e5}, 380.0, 12},
       {"StreamIdealLiquidSolidVapor", Set::kernel, co2Water, {1e5, 10e5}, 380.0, 12},
       {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 12},
+      // At 5 MPa and 0.3 of the stream the fluid's split at its fraction 0.436 has the
+      // entropy at 2.94 MPa and 214.96 K as well: the SA from below is refused naming both.
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 11,
+       0, 1},
       {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
       // Ethanol's saturated vapour at 5 bar has the entropy of its saturated vapour at
       // 470.1 K and 27.98 bar as well: the SA from 5.5 bar ends there.
@@ -180,11 +187,14 @@ TEST_P(SaFlash, EntropyAndFractionGiveThePaEndBack) {
   for (const double P : f.pressures)
     for (const double alfa : {0.0, 0.3, 1.0}) saBack(f.type, f.z, P, f.T0, alfa, c);
   std::printf(
-      "%s: %d states (%d PA failed), %d SA: %d right, %d failed, %d elsewhere, %d wrong\n%s",
-      f.type, c.states, c.paFailed, c.sa, c.right, c.failed, c.elsewhere, c.wrong, c.text.c_str());
+      "%s: %d states (%d PA failed), %d SA: %d right, %d refused, %d failed, %d elsewhere, "
+      "%d wrong\n%s",
+      f.type, c.states, c.paFailed, c.sa, c.right, c.refused, c.failed, c.elsewhere, c.wrong,
+      c.text.c_str());
   EXPECT_EQ(c.wrong, 0);
   EXPECT_GE(c.right, f.right);
   EXPECT_LE(c.elsewhere, f.elsewhere);
+  EXPECT_EQ(c.refused, f.refused);
 }
 
 // Pure CO2 in PR: the split at the fraction 0.5 of its saturation at 3 MPa (267.7748 K) has
@@ -230,8 +240,10 @@ TEST_P(SaFlash, DISABLED_AroundTheTablesPressures) {
     for (const double times : {0.5, 0.7, 1.4})
       for (const double alfa : {0.0, 0.3, 1.0}) saBack(f.type, f.z, P * times, f.T0, alfa, c);
   std::printf(
-      "%s: %d states (%d PA failed), %d SA: %d right, %d failed, %d elsewhere, %d wrong\n%s",
-      f.type, c.states, c.paFailed, c.sa, c.right, c.failed, c.elsewhere, c.wrong, c.text.c_str());
+      "%s: %d states (%d PA failed), %d SA: %d right, %d refused, %d failed, %d elsewhere, "
+      "%d wrong\n%s",
+      f.type, c.states, c.paFailed, c.sa, c.right, c.refused, c.failed, c.elsewhere, c.wrong,
+      c.text.c_str());
   EXPECT_EQ(c.wrong, 0);
 }
 

@@ -32,6 +32,9 @@ const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
 struct Counts {
   int states = 0, sa = 0, right = 0, refused = 0, failed = 0, wrong = 0;
   int back = 0;  // right at the PA end's own state (T within 1e-4 K, P within 1e-6)
+  // right at another state with the end's entropy and fraction: the specification names
+  // several, and the flash answered one
+  int elsewhere = 0;
   std::string text;
 };
 
@@ -105,6 +108,7 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
           continue;
         }
         // Another state with the end's entropy and fraction: the specification names two.
+        ++c.elsewhere;
         c.text += sa::elsewhere(where, side, Ta, *b);
         continue;
       }
@@ -119,9 +123,10 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
 
 void print(const char* type, const Counts& c) {
   std::printf(
-      "%s: %d states, %d SA: %d right (%d back at their state), %d refused, %d failed, "
-      "%d wrong\n%s",
-      type, c.states, c.sa, c.right, c.back, c.refused, c.failed, c.wrong, c.text.c_str());
+      "%s: %d states, %d SA: %d right (%d back at their state, %d elsewhere), %d refused, "
+      "%d failed, %d wrong\n%s",
+      type, c.states, c.sa, c.right, c.back, c.elsewhere, c.refused, c.failed, c.wrong,
+      c.text.c_str());
 }
 
 class SaMixture : public testing::Test {
@@ -152,20 +157,68 @@ TEST_F(SaMixture, CubicCarbonDioxideMethaneComesBackFromEitherSide) {
   }
 }
 
+// CO2/CH4 30/70 in PR at vapour fraction 0.7: inside the two-phase range the split's entropy
+// at the fraction falls and rises again along the pressure, so that the PA end at 2 MPa
+// (196.97 K) has its entropy again near 69.4 kPa and 134.15 K, and once more near 6.36 MPa
+// and 232.9 K where the split's entropy turns up toward the critical region. SA at that
+// entropy names no single state: from either side it is refused as met by the three, and
+// each pressure named is
+// such a state (a fresh PA there, then a fresh PT flash at its end, has the fraction and the
+// entropy).
+TEST_F(SaMixture, CubicSplitWhoseEntropyIsMetAtSeveralPressuresIsRefusedNamingEach) {
+  const std::vector<double> z = {0.3, 0.7, 0, 0, 0};
+  const double alfa = 0.7, P = 2e6;
+  auto a = fresh(pr, z, P, 230.0);
+  fractionOf(*a, alfa, "PA");
+  std::string thrown;
+  ASSERT_TRUE(teststreams::runFlash(*a, thrown)) << thrown;
+  ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
+  const double Ta = a->T.toDouble(), Sset = total(*a).S.toDouble();
+  EXPECT_NEAR(Ta, 196.97, 0.01);
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    auto b = fresh(pr, z, P * (1.0 + 0.1 * side), Ta + 3.0 * side);
+    total(*b).S = Value(Sset, "J/(kmol*K)");
+    fractionOf(*b, alfa, "SA");
+    ASSERT_TRUE(teststreams::runFlash(*b, thrown)) << thrown;
+    const FlashOutcome& o = b->outcome();
+    ASSERT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes)
+        << "ended at " << b->T.toDouble() << " K, " << b->P.toDouble() << " Pa: " << o.message;
+    EXPECT_FALSE(b->errors.value.empty());
+    EXPECT_NE(o.message.find("met by 3 states"), std::string::npos) << o.message;
+    ASSERT_EQ(o.states.size(), 3u) << o.message;
+    EXPECT_NEAR(o.states[0], 69.4e3, 0.1e3);
+    EXPECT_NEAR(o.states[1], P, 1e-6 * P);
+    EXPECT_NEAR(o.states[2], 6.36e6, 0.01e6);
+    for (const double Pn : o.states) {
+      SCOPED_TRACE(Pn);
+      auto c = fresh(pr, z, Pn, 200.0);
+      fractionOf(*c, alfa, "PA");
+      ASSERT_TRUE(teststreams::runFlash(*c, thrown) && c->errors.value.empty())
+          << thrown << teststreams::messages(*c);
+      std::string why;
+      EXPECT_TRUE(ptAgrees(pr, z, *c, alfa, Sset, why)) << why;
+      EXPECT_NEAR(c->T.toDouble(), Pn < 1e6 ? 134.15 : Pn < 3e6 ? Ta : 232.91, 0.01);
+    }
+  }
+}
+
 // Over compositions, pressures and fractions, at each PA end's entropy and 5,000 J/(kmol*K)
 // either side of it (minutes): every SA ends on a state with its entropy and fraction or is
 // refused saying why, and none ends on no state.
 TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
   struct Expected {
     const char* type;
-    int states, right, back;
+    int states, right, back, elsewhere;
   };
-  // Of each type's 304 SA at a PA end's own entropy, those not back end on another state
-  // with that entropy and fraction (at 0.7, where the split's entropy falls and rises again
-  // along the pressure: 17 in PR, 8 in SRK) or are refused (the bubble point of CO2/CH4
-  // 30/70 at 7 MPa, near its critical point, from either side); the shifted entropies
-  // end on a state or are refused as found at no pressure.
-  const Expected types[] = {{pr, 152, 800, 285}, {srk, 152, 795, 294}};
+  // Of each type's 304 SA at a PA end's own entropy, those not back are refused as met by
+  // several states (at 0.7, where the split's entropy falls and rises again along the
+  // pressure: 22 in PR, 26 in SRK, CO2/CH4 10/90 and 30/70), end on another state the check
+  // walks past (CO2/CH4 10/90 at 0.7 from 1 and 3 MPa: 4 in PR, none in SRK) or are refused
+  // as found at no pressure (the bubble point of CO2/CH4 30/70 at 7 MPa, near its critical
+  // point, from either side); the shifted entropies end on a state or are refused as found
+  // at no pressure.
+  const Expected types[] = {{pr, 152, 778, 276, 4}, {srk, 152, 769, 276, 0}};
   for (const Expected& t : types) {
     SCOPED_TRACE(t.type);
     Counts c;
@@ -176,6 +229,7 @@ TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
     print(t.type, c);
     EXPECT_EQ(c.wrong, 0);
     EXPECT_EQ(c.failed, 0);
+    EXPECT_LE(c.elsewhere, t.elsewhere);
     EXPECT_EQ(c.states, t.states);
     EXPECT_GE(c.right, t.right);
     EXPECT_GE(c.back, t.back);

@@ -30,13 +30,6 @@ using Orvan::Utility::to_string;
 using twofluid::idx;
 using twofluid::solidKvalue;
 
-namespace {
-
-// The derivatives of v with a zero value.
-Value derivativePart(const Value& v) { return v - v.toDouble(); }
-
-}  // namespace
-
 template <class F>
 const std::string StreamTwoSolid<F>::type_{StreamTwoSolid<F>::typeName};
 
@@ -119,8 +112,7 @@ void StreamTwoSolid<F>::alfaFromPhases(bool noVapour) {
   const Value& fV = Vphase->fraction;
   const Value& fL = Lphase->fraction;
   const Value fluid = fV + fL;
-  // A stream all solid, or one whose stored fluid fractions are both 0, has no split to
-  // take: the middle avoids 0/0.
+  // A stream all solid, or whose stored fluid fractions are both 0, takes the middle: no 0/0.
   if (noVapour && fV.toDouble() == 0.0)
     this->alfa_ = Zero;
   else if (Sphase->fraction.toDouble() < 1.0 && fluid.toDouble() != 0.0)
@@ -197,10 +189,8 @@ void StreamTwoSolid<F>::prepare_residuals() try {
   throw;
 }
 
-// The fluid's fraction is what the solid leaves, not the sum of the fluid's fractions: a
-// feed whose fractions add up to 1 - 1.1e-16 left that crumb to the solid, which takes the
-// rest of the stream after the two fluid phases, and a solid of no composition has no
-// density. A stream fed no solid has a fluid fraction of exactly 1.
+// The fluid's fraction is what the solid leaves, so that a stream fed no solid has exactly 1
+// (fractions adding up to 1 - 1.1e-16 would leave a solid of no composition, no density).
 template <class F>
 void StreamTwoSolid<F>::separateSolid_() {
   this->calculateInertSolids(TphaseProperties->x, SphaseGeneric->x, MutableVector(xFluid_),
@@ -209,10 +199,8 @@ void StreamTwoSolid<F>::separateSolid_() {
 }
 
 // After the split: a mixture's split held past its bound takes that bound's phases, and the
-// totals take the bound too, as the solid-free stream's do. With alfa_ in the totals, a
-// vapour 1.2e-6 short of its bound (methane with 3 % N2 at 185 K and 40 bar, where the
-// split residual's slope fixes alfa_ only to the tolerance over it) added a liquid of the
-// vapour's composition to the total, its v 7e-7 off, while the phases said vapour alone.
+// totals take the bound too, as the solid-free stream's do (with alfa_ a vapour 1.2e-6 short
+// of it would add a liquid of its composition to the totals: methane with 3 % N2 at 185 K).
 template <class F>
 void StreamTwoSolid<F>::fractionsFromSplit_() {
   const Value& a = this->beyondBound_ ? this->bound_ : this->alfa_;
@@ -226,19 +214,16 @@ template <class F>
 int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                      uint32_t offset) try {
   ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  // Without fluid the split is free: a met equation whose Jacobian row keeps alfa_ put. One
-  // fluid component takes the split residual that puts it exactly on one side of its
-  // vapour pressure, whether or not the K-values are unknowns: the mixtures' corrections
-  // leave (K - 1)^2 there, below any tolerance near the vapour pressure, and let water's
-  // RT end with a vapour of 1e-8 at a pressure 0.4 % above it; with every K-value 1 (a
-  // fluid past its critical temperature held whole by both phases on one root) their
-  // window's penalty read -1 at the split of methane at 191 K and 55 bar.
+  // Without fluid the split is free: a met equation (alfa_'s derivatives, value 0) whose
+  // Jacobian row keeps alfa_ put. One fluid component takes the split residual that puts it
+  // exactly on one side of its vapour pressure: the mixtures' corrections leave (K - 1)^2
+  // there, below any tolerance (water's RT would end with a vapour of 1e-8 0.4 % above it).
   if (fluidFraction_.toDouble() > 0.0) {
     residuals[offset] = this->calculateResidualsRrg(true);
     // One component's residual clips the split itself.
     if (this->oneFluid_() >= 0) fractionsFromSplit_();
   } else {
-    residuals[offset] = Zero + derivativePart(this->alfa_);
+    residuals[offset] = Zero + (this->alfa_ - this->alfa_.toDouble());
   }
   twofluid::FluidSteps<StreamTwoSolid, F>::heldSplitRow(*this, residuals, offset);
   if constexpr (!solvesKvalues) {
@@ -274,15 +259,11 @@ std::vector<double> StreamTwoSolid<F>::scannedFeed_() const {
   return holdsSolid_() ? std::vector<double>{} : fluidComposition_();
 }
 
-// The Newton flash of the equation-of-state form takes any end whose residuals it meets: a
-// feed of CO2, CH4 and water at 400 K and 100 bar, whose water partly condenses, ended as
-// all vapour (the trivial split, K = 1), and its enthalpy then came back 6.7 K higher. The
-// fluid's split at the state decides (split), as for the streams without a solid
-// (SplitJudge), each fluid phase present also on a root of its own equation, and a
-// two-phase end whose phases split again (the fluid holds three phases) is refused. Beside
-// that judge this stream puts a split a trace off its bound on the bound where the density
-// is specified, and refuses a fluid phase present on a density that is no root of its own
-// equation unless the fluid of one component is that phase on its one root.
+// The fluid's split at the state decides an end (SplitJudge, as without a solid), each fluid
+// phase present also on a root of its own equation (a feed of CO2, CH4 and water at 400 K and
+// 100 bar meets the equations all vapour, K = 1). Besides, a split a trace off its bound goes
+// onto the bound where the density is set, and a fluid phase on no root of its own equation
+// is refused unless the fluid of one component is that phase on its one root.
 template <class F>
 twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
   const twofluid::EosPhases eos = twofluid::eosPhases(*this);
@@ -292,15 +273,13 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
   auto split = [&]() -> twofluid::Verdict {
     if constexpr (solvesKvalues) {
       if (!eos || this->isIdeal()) return std::nullopt;
-      // One fluid component where the feed holds no solid: its saturation decides in PA and
-      // SA, and inside its two-phase range in PH and PS, as for the stream without a solid.
+      // One fluid component where the feed holds no solid: its saturation decides.
       if (!holdsSolid_())
         if (twofluid::Verdict one = twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
                 *this, this->oneFluid_(), sofar))
           return one;
       // One fluid component at a specified vapour fraction is met by any split whose two
-      // phases are one and the same (every K-value 1, both on one root): that is no
-      // saturation.
+      // phases are one (every K-value 1, both on one root): no saturation.
       if (fraction && this->oneFluid_() >= 0) {
         if (!this->ended_(code)) return std::nullopt;
         const double betaV = eos.V->beta_.toDouble(), betaL = eos.L->beta_.toDouble();
@@ -320,14 +299,9 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
     return std::nullopt;
   };
   if (this->solver_.nonConverged()) return split();
-  // With the density specified, a split a trace off its bound is that bound: a vapour of
-  // 2e-11 beside an incompressible liquid at its bubble point gave the pressure from the
-  // trace's volume (NRTL, water, methanol and ethanol at 310 K: RT on the liquid's volume
-  // from twice its pressure ended at the bubble pressure, 15008 Pa against 22361 Pa, as a
-  // success), where the liquid's density fixes no pressure. Where both phases follow an
-  // equation of state the split's judge decides the end, a trace off the bound included, as
-  // for the stream without a solid (an SRK kernel gas at 320 K and 100 bar, RT from 200 bar,
-  // ended a vapour 1e-9 short of its bound beside a liquid on the density row's substitute).
+  // With the density specified, a split a trace off its bound is that bound (a vapour of
+  // 2e-11 beside an incompressible liquid would fix the pressure); where both phases follow
+  // an equation of state the split's judge decides, a trace off the bound included.
   const bool judged = solvesKvalues && !this->isIdeal() && eos;
   if ((fm == FlashMode::RT || fm == FlashMode::RH) && code == 0 && !judged) {
     const double a = this->alfa_.toDouble(), tolerance = this->solver_.TOLF();
@@ -340,18 +314,15 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
     }
   }
   // The pressure rows hold on the equation's smooth substitute too, which extends a phase
-  // past the end of its branch: at methane's critical point both phases ended there, their
-  // raw pressures 0.28 % below and 0.25 % above the stream's.
+  // past the end of its branch (at methane's critical point both phases can end there).
   if (this->FlashBase::refused_()) return this->judged_(code);
   std::string why = substituteDensity_();
   if (why.empty()) return split();
   if constexpr (solvesKvalues) {
-    // One fluid component at a specified vapour fraction is its saturation or no state
-    // (split), never the fluid whole on a single root.
+    // One fluid component at a set vapour fraction is its saturation or no state (split).
     if (fraction && !holdsSolid_() && this->oneFluid_() >= 0) return split();
     if (restartOnTheRoot_()) return this->judged_(0);
-    // A mixture's phase off its branch: the split at the state decides, as after any
-    // failed Newton flash (the end and this verdict stand where it finds nothing).
+    // A mixture's phase off its branch: the split decides, this verdict standing otherwise.
     this->refuse_(std::move(why));
     return split().value_or(this->judged_(code));
   }
@@ -361,12 +332,9 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
   throw;
 }
 
-// One fluid component whose pressure has a single stable root at (P, T) is one phase on
-// it. The flash starts again with the whole fluid there, first as the phase on the root's
-// side of the critical density, then as the other, the other phase at the end of its own
-// branch with the K-value of the two; the first end that meets the tolerance on roots is
-// the state. Otherwise the state the flash started from is put back and the caller's
-// verdict stands.
+// One fluid component with a single stable root at (P, T) is one phase on it: the flash
+// starts again there as the phase of the root's side of the critical density, then as the
+// other; the first end on roots within the tolerance is the state, else the start is put back.
 template <class F>
 bool StreamTwoSolid<F>::restartOnTheRoot_() try {
   const int only = this->oneFluid_();
@@ -388,10 +356,9 @@ bool StreamTwoSolid<F>::restartOnTheRoot_() try {
   const twofluid::FlashState kept(static_cast<const F&>(*this));
   const bool light = root < betac;
   for (const bool vapour : {light, !light}) {
-    double other = NAN;
     std::vector<double> lnV(idx(NCOMPONENTS)), lnL(idx(NCOMPONENTS));
     try {
-      other = (vapour ? eosL : eosV)->ownBranch(P, T, x, vapour, betac);
+      const double other = (vapour ? eosL : eosV)->ownBranch(P, T, x, vapour, betac);
       if (!std::isfinite(other)) continue;
       const double bV = vapour ? root : other, bL = vapour ? other : root;
       eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);

@@ -1,14 +1,9 @@
 #pragma once
 // The absent phase of a one-phase state of the equation-of-state streams that has no root of
-// its kind, decided from the state evaluated and nothing else: the vapour fraction on or past
-// a bound (1: the liquid absent, 0: the vapour) and the absent phase's raw pressure at the end
-// of its branch (EosInterface::branchEnd, at the pressure row's own slope margin, a cubic
-// vapour's falling to none near its mechanical-critical temperature) on the side of
-// P where no root of its kind lies (a liquid's above P, a vapour's below it). Such a phase's
-// pressure row has no solution; its density is held at that end instead, and the split row
-// holds the fraction on its bound. The end carries its derivatives in T and the composition,
-// so that the rows stay smooth as an enclosing solve moves the state, and the rows go over to
-// the phase's own pressure where a root appears, at the end itself.
+// its kind: the vapour fraction on a bound and the phase's raw pressure at the end of its
+// branch (EosInterface::branchEnd) on the side of P where no root of its kind lies. Its density
+// is held at that end, with its derivatives in T and the composition so that the rows stay
+// smooth, and the split row holds the fraction on its bound.
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -35,18 +30,15 @@ struct AbsentEnd {
 
 inline AbsentEnd absentEnd(Orvan::Utility::FlashMode fm, double alfa, const Value& P,
                            const Value& T, Phase::Generic& vapour, Phase::Generic& liquid,
-                           const Vector& y, const Value& sumy, const Vector& x,
-                           const Value& sumx) {
+                           const Vector& y, const Value& sumy, const Vector& x, const Value& sumx) {
   using Orvan::Utility::FlashMode;
   using Orvan::Utility::PhaseType;
   // A specified vapour fraction of 0 or 1 is a saturation: its incipient phase sits on a
   // root of its kind, never at a branch's end.
   if (fm == FlashMode::PA || fm == FlashMode::SA) return {};
-  // On its bound to the rounding of the solver's steps: a step that ends on the bound lands
-  // there or an ulp or two inside it, and a fraction an ulp inside takes the absent phase's
-  // pressure row, whose root (the substitute's, below the critical density of a liquid with
-  // no root of its kind) lies apart from the held end: the row flips between the two at
-  // every step and the solve closes in on the flip.
+  // On its bound to the rounding of the solver's steps: a fraction an ulp inside would take
+  // the absent phase's pressure row, whose root lies apart from the held end, and the row
+  // would flip between the two at every step.
   constexpr double rounding = 64.0 * std::numeric_limits<double>::epsilon();
   const int phase = alfa >= 1.0 - rounding ? 1 : alfa <= rounding ? 0 : -1;
   auto* eosV = dynamic_cast<Phase::EosInterface*>(&vapour.model());
@@ -78,18 +70,12 @@ inline AbsentEnd absentEnd(Orvan::Utility::FlashMode fm, double alfa, const Valu
   }
 }
 
-// The root of its kind of an absent phase that has one (absentEnd holds none and gives the
-// end of its branch), from the point a scan of the raw pressure picked (EosInterface::
-// ownBranch): that point where it is a root of the rows' raw pressure (the composition w as
-// the stream holds it, sw kmol), to 1e-10 of P. The scan misses the root where the pressure
-// rises little above P past the end and falls back through it before the scan's next point
-// (the nitrogen-rich vapour beside a methane liquid at 173 K and 35 bar: 1.0003 P at the
-// end), and picks a point off it. From the branch's outer edge to its end the raw pressure
-// rises with a slope of at least the pressure row's margin and passes P: the root is then
-// bracketed and single. Elsewhere the scan's point. The model is left as it was.
-inline double absentRoot(Phase::EosInterface& eos, const Value& P, const Value& T,
-                         const Vector& w, const Value& sw, bool vapour, double end,
-                         double scanned) {
+// The root of its kind of an absent phase that has one (absentEnd gives its branch's end) at
+// w as the stream holds it (sw kmol): the scan's point (EosInterface::ownBranch) where it is a
+// root to 1e-10 of P, else the single root between the branch's outer edge and its end (the
+// scan misses it where the raw pressure rises little above P), else the scan's point.
+inline double absentRoot(Phase::EosInterface& eos, const Value& P, const Value& T, const Vector& w,
+                         const Value& sw, bool vapour, double end, double scanned) {
   const Phase::EosInterface::Untouched untouched(eos);
   try {
     eos.precompute(T, w);
@@ -107,9 +93,7 @@ inline double absentRoot(Phase::EosInterface& eos, const Value& P, const Value& 
     const auto [a, b] = boost::math::tools::toms748_solve(
         excess, lo, hi, flo, fhi, boost::math::tools::eps_tolerance<double>(), iterations);
     return std::fabs(excess(a)) <= std::fabs(excess(b)) ? a : b;
-  } catch (Error&) {
-    return scanned;
-  } catch (std::exception&) {
+  } catch (std::exception&) {  // an Error among them
     return scanned;
   }
 }

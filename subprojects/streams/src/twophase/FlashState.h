@@ -1,9 +1,7 @@
 #pragma once
-// The state a flash stands on, kept once before a restart or a probe and put back where the
-// step finds nothing: T and P, every unknown of the flash's own system (the phases' density
-// unknowns, the split and, where they are unknowns, the K-values) and, of a two-fluid flash,
-// the split and the K-values themselves (unknowns or not). putBack leaves the numbers only;
-// restore evaluates the residuals there once more, so that every model holds the state again.
+// The state a flash stands on, kept before a restart or a probe and put back where the step
+// finds nothing: T, P, every unknown of the flash's system and, of a two-fluid flash, the split
+// and the K-values (unknowns or not).
 #include <vector>
 
 #include "orvan/streams/FlashVl.h"
@@ -14,9 +12,8 @@ namespace twofluid {
 class FlashState {
 public:
   explicit FlashState(const Flash& flash) : T_(flash.T_), P_(flash.P_) {
-    const unsigned n = flash.size();
-    unknowns_.reserve(n);
-    for (unsigned i = 0; i < n; ++i) unknowns_.push_back(*flash.unknown(i));
+    unknowns_.reserve(flash.size());
+    for (unsigned i = 0; i < flash.size(); ++i) unknowns_.push_back(*flash.unknown(i));
     if (const auto* vl = dynamic_cast<const FlashVl*>(&flash)) {
       alfa_ = vl->alfa_;
       K_ = vl->kVL_;
@@ -35,7 +32,7 @@ public:
     const unsigned n = flash.size();
     for (unsigned i = 0; i < n && i < unknowns_.size(); ++i) *flash.unknown(i) = unknowns_[i];
   }
-  // The numbers put back and the residuals evaluated there.
+  // The numbers put back and the residuals evaluated there, so that every model holds them.
   void restore(Flash& flash) const {
     putBack(flash);
     flash.residualsMissTolerance_();

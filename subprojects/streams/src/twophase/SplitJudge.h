@@ -1,15 +1,11 @@
 #pragma once
-// The judge of the two-fluid streams whose two phases are equations of state (with or without
-// an inert solid beside them; the solid stream passes its fluid's feed): the Newton flash
-// takes any end whose residuals it meets, and the phase split at the end's own P and T, from
-// the stability test and successive substitution, decides whether that end is the fluid's
-// equilibrium. A converged end stands only where it is that split, each phase present on its
-// lowest-Gibbs root, a one-phase end with its vapour fraction exactly 0 or 1. Where the end is
-// not the split, or the Newton flash failed, PT starts again from the split at (Pset, Tset),
-// PH and PS from the temperature and RT from the pressure whose split meets the
-// specification, and the Newton solve polishes it; a specified vapour fraction is the state
-// where the feed's split has it. An end the judge refutes is never a success: where nothing
-// better is found the flash fails with why.
+// The judge of the two-fluid streams whose phases are equations of state (the solid stream
+// passes its fluid's feed): a Newton end stands only where it is the feed's phase split at its
+// own P and T (stability test and substitution), each phase present on its lowest-Gibbs root,
+// a one-phase end exactly on its bound. Otherwise PT starts again from the split at
+// (Pset, Tset), PH and PS from the temperature, RT from the pressure, PA and SA from the state
+// whose split meets the specification, and the Newton solve polishes it; where nothing is
+// found the flash fails with why.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -56,17 +52,14 @@ inline std::string denseLighterPhase(double P, double T, const Split& s) {
   return text.str();
 }
 
-// S is the stream, F its flash layer (whose own Newton solve polishes what the judge finds).
-// The stream grants the judge its flash's state: the split, the K-values, the compositions,
-// the absent phase's rule and the residuals.
+// S is the stream, which grants the judge its flash's state, F its flash layer.
 template <class S, class F>
 class SplitJudge {
   using FlashMode = Orvan::Utility::FlashMode;
 
 public:
-  // z: the fluid's feed, normalised (solids aside). densityRefusal, where the stream has
-  // one: why a fluid phase present sits on no root of its own equation, empty where each
-  // does; an end must pass it too.
+  // z: the fluid's feed, normalised (solids aside). densityRefusal, where given: why a fluid
+  // phase present sits on no root of its own equation, empty where each does.
   SplitJudge(S& s, std::vector<double> z, std::function<std::string()> densityRefusal = {})
       : s_(s),
         z_(std::move(z)),
@@ -74,10 +67,8 @@ public:
         eosV_(dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model())),
         eosL_(dynamic_cast<Phase::EosInterface*>(&s.LphaseGeneric->model())) {}
 
-  // The verdict on the Newton flash's end, sofar as read from it: sofar where the end
-  // stands, a polish's where the split found ends converged, a refusal where the end is
-  // refuted and nothing is found or the fluid holds a third phase, sofar where the Newton
-  // flash failed.
+  // The verdict on the Newton flash's end sofar: sofar where the end stands or the flash
+  // failed, a polish's where a split found ends converged, else a refusal.
   FlashOutcome judge(const FlashOutcome& sofar) {
     const FlashMode fm = s_.flashMode_;
     if (eosV_ == nullptr || eosL_ == nullptr || z_.empty()) return refuseThirdPhase_(sofar);
@@ -86,18 +77,13 @@ public:
   }
 
 private:
-  // Two phases in equilibrium, each of which may still split: the feed then holds three
-  // phases (a CH4/CO2 gas with water at 200 K and 20 bar: a CH4-rich gas, a CO2-rich liquid
-  // and water), which two fluid phases cannot hold. Any two of them meet the flash's
-  // equations at a Gibbs energy above the feed's equilibrium, and which pair a solve ends on
-  // hangs on its start, so that round trips end elsewhere: no state. Mixtures of three or
-  // more components only (two components hold three phases on a line alone). Returns sofar,
-  // or a refusal with why.
+  // Two phases in equilibrium of which one splits again: the feed holds three phases (CH4/CO2
+  // with water at 200 K and 20 bar), and which pair a solve ends on hangs on its start: no
+  // state. Three or more components only (two hold three phases on a line alone).
   FlashOutcome refuseThirdPhase_(const FlashOutcome& sofar) {
     if (eosV_ == nullptr || z_.empty() || !ended_(sofar)) return sofar;
     const double a = s_.alfa_.toDouble();
-    if (!(a > 0.0 && a < 1.0)) return sofar;
-    if (present_() < 3) return sofar;
+    if (!(a > 0.0 && a < 1.0) || present_() < 3) return sofar;
     const auto [x, y] = compositions_();
     std::string why;
     const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
@@ -105,13 +91,9 @@ private:
     // The test worked on the vapour's model: the models hold the state again.
     s_.residualsMissTolerance_();
     if (!three) return sofar;
-    // A pair of phases that meets the flash's equations need not be the feed's split. Where
-    // the split of least Gibbs energy at (P, T) is another whose phases this test finds
-    // stable but whose lighter phase is denser than the vapour phase can hold, that is the
-    // reason the state is refused. No restart from such a split: this test tries a
-    // liquid-like phase and the phases' other roots only, and a restart that it passed (PR, a
-    // dried kernel gas at 245 K and 70 bar) still left a phase that lowers the tangent plane
-    // by 0.0075.
+    // Where the least-Gibbs split at (P, T) is another pair, stable to this test but with a
+    // lighter phase denser than the vapour phase holds, that is why; no restart from it (the
+    // test tries a liquid-like phase and the other roots only).
     Split split;
     std::string again;
     const bool dense = split_(P, T, split, false) && split.twoPhase &&
@@ -128,8 +110,14 @@ private:
   static FlashOutcome refused_(std::string why, int code = FlashOutcome::refusedCode) {
     return FlashOutcome::refused(std::move(why), FlashOutcome::Kind::refused, {}, code);
   }
-  // The verdict of a Newton polish of the state installed.
-  FlashOutcome polish_() { return s_.judged_(s_.F::solveFlash(false, false)); }
+  // The verdict of a Newton polish of the split found at (P, T), installed.
+  FlashOutcome polish_(double P, double T) {
+    const FlashOutcome polished = s_.judged_(s_.F::solveFlash(false, false));
+    ORVAN_LOG_IF(s_.logs(4), 4,
+                 "restarted from the split at "
+                     << P << " Pa and " << T << " K, the Newton solve returned " << polished.code);
+    return polished;
+  }
 
   FlashState keep_() const { return FlashState(static_cast<const F&>(s_)); }
   // The kept state, which the models then hold again.
@@ -139,6 +127,17 @@ private:
   // The components the feed holds.
   long present_() const {
     return std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; });
+  }
+  // A search's start: v where it is a positive number, else the default.
+  static double positiveOr(double v, double other) {
+    return std::isfinite(v) && v > 0.0 ? v : other;
+  }
+  // Why the flash's vapour (or liquid) lies off its own stable branch, empty where it does not.
+  std::string offBranch_(bool vapour) const {
+    const auto index = vapour ? s_.vphaseIndex_ : s_.lphaseIndex_;
+    return (vapour ? eosV_ : eosL_)
+        ->offBranch(s_.T_, s_.X(index), s_.Sumx(index),
+                    (vapour ? s_.Vphase : s_.Lphase)->phaseType());
   }
 
   void install_(double P, double T, const Split& split) {
@@ -153,11 +152,9 @@ private:
     if (split.twoPhase) rootAtRows_();
   }
 
-  // Both phases' densities onto their roots at the compositions the rows form from the
-  // K-values and the fraction. Beside a trace liquid those carry the rounding of 1 - alfa
-  // (3e-10 of x at a liquid fraction of 3e-7), and a liquid's pressure at 2 kPa moves by
-  // some 5,000 times its composition's change: at the split's own densities its pressure
-  // row misses the tolerance by 20 times (PC-SAFT methane with heavier traces at 120 K).
+  // Both phases' densities onto their roots at the compositions the rows form: beside a trace
+  // liquid those carry the rounding of 1 - alfa, which moves a liquid's pressure at 2 kPa by
+  // some 5,000 times its change (PC-SAFT methane with heavier traces at 120 K).
   void rootAtRows_() {
     const auto [x, y] = compositions_();
     const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
@@ -168,10 +165,8 @@ private:
     s_.residualsMissTolerance_();
   }
 
-  // The absent phase of a one-phase state onto the density its rows give it at its
-  // composition as it stands: the end of its branch where it has no root of its kind
-  // (absentEnd), else that root: the scan's, or where the scan misses it, the one on the
-  // branch the end bounds.
+  // The absent phase of a one-phase state onto the density its rows give it: its branch's end
+  // where it has no root of its kind (absentEnd), else that root (absentRoot).
   void holdAbsent_() {
     s_.residualsMissTolerance_();
     const double a = s_.alfa_.toDouble();
@@ -197,22 +192,17 @@ private:
   }
 
   // The phases' compositions as the flash holds them: the liquid's x, the vapour's y.
-  struct Compositions {
-    std::vector<double> x, y;
-  };
-  Compositions compositions_() const {
-    Compositions c{std::vector<double>(n_()), std::vector<double>(n_())};
+  std::pair<std::vector<double>, std::vector<double>> compositions_() const {
+    std::vector<double> x(n_()), y(n_());
     for (std::size_t i = 0; i < n_(); ++i) {
-      c.x[i] = s_.x_[i].toDouble();
-      c.y[i] = s_.y_[i].toDouble();
+      x[i] = s_.x_[i].toDouble();
+      y[i] = s_.y_[i].toDouble();
     }
-    return c;
+    return {x, y};
   }
 
-  // The phase split of the feed at (P, T); false where it cannot be formed (the equation has
-  // no root for the feed, the substitution diverged or a model refused a state).
-  // A two-phase split is the same with or without its nominal phase: the end's own split,
-  // where it refutes a PT end, is the one the flash starts again from, formed once.
+  // The phase split of the feed at (P, T); false where it cannot be formed. A two-phase split,
+  // the same with or without its nominal phase, is formed once (a PT end's, restarted from).
   bool split_(double P, double T, Split& out, bool nominal) {
     if (std::fabs(P - twoPhaseP_) <= 1e-15 * P && std::fabs(T - twoPhaseT_) <= 1e-15 * T) {
       out = twoPhase_;
@@ -232,39 +222,30 @@ private:
     }
   }
 
-  // Whether the flash's state is the split at its own P and T: each phase it holds on its own
-  // stable branch (a phase with the fraction exactly 0, held at its branch's end or not, has
-  // no density to judge by), and the split's fraction, both compositions and both
-  // densities, or at a bound the one phase of the split's kind on the split's root. A split
-  // that cannot be formed refutes the end.
+  // Whether the flash's state is the split at its own P and T: each phase it holds (one held
+  // at its branch's end has no density to judge by) on its own stable branch, and the split's
+  // fraction, compositions and densities, or at a bound the one phase on the split's root.
   bool agrees_() {
     const double a = s_.alfa_.toDouble();
     const int held = s_.absentEnd_().phase;
-    const auto off = [&](Phase::EosInterface& eos, auto index, const auto& phase) {
-      return !eos.offBranch(s_.T_, s_.X(index), s_.Sumx(index), phase->phaseType()).empty();
-    };
-    if ((a != 0.0 && held != 0 && off(*eosV_, s_.vphaseIndex_, s_.Vphase)) ||
-        (a != 1.0 && held != 1 && off(*eosL_, s_.lphaseIndex_, s_.Lphase)))
+    if ((a != 0.0 && held != 0 && !offBranch_(true).empty()) ||
+        (a != 1.0 && held != 1 && !offBranch_(false).empty()))
       return false;
     if (densityRefusal_ && !densityRefusal_().empty()) return false;
     const FlashMode fm = s_.flashMode_;
-    // Two phases on their lowest-Gibbs roots in equilibrium, below the feed's Gibbs
-    // energy, decide it without the feed's own split (not with the density specified: a
-    // PC-SAFT RT of CO2/CH4 would end 10 % off its pressure). A pair below the feed need not
-    // be its split: nitrogen with 1e-6 of isopentane just below nitrogen's vapour pressure
-    // meets the equations beside a trace of an isopentane-rich liquid whose gas condenses a
-    // nitrogen-rich liquid of several percent. Each phase of a pair of two components is
+    // Two phases on their lowest-Gibbs roots in equilibrium below the feed's Gibbs energy
+    // decide it without the feed's split (not at a set density: a PC-SAFT RT of CO2/CH4 would
+    // end 10 % off its pressure). Such a pair need not be the split (nitrogen with 1e-6 of
+    // isopentane just below nitrogen's vapour pressure): each phase of two components is
     // tested for stability here; with three or more, refuseThirdPhase_ tests them.
     if (a > 0.0 && a < 1.0 && fm != FlashMode::RT && fm != FlashMode::RH) {
       const auto [x, y] = compositions_();
       const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
       std::string why;
-      const bool binary = present_() < 3;
       const bool holds = splitHolds(*eosV_, P, T, z_, x, y, a, eosV_->beta_.toDouble(),
                                     eosL_->beta_.toDouble(), 1e-7) &&
-                         !(binary && thirdPhase(*eosV_, P, T, x, y, why));
-      // The test worked on the vapour's model: it holds the vapour's composition again (the
-      // total pressure of RT and RH takes it as it stands).
+                         !(present_() < 3 && thirdPhase(*eosV_, P, T, x, y, why));
+      // The tests worked on the vapour's model: it holds the vapour's composition again.
       eosV_->precompute(s_.T_, s_.X(s_.vphaseIndex_));
       if (holds) return true;
     }
@@ -272,13 +253,10 @@ private:
     const bool formed = split_(s_.P_.toDouble(), s_.T_.toDouble(), split, false);
     eosV_->precompute(s_.T_, s_.X(s_.vphaseIndex_));
     if (!formed) return false;
-    // One phase where the feed splits is below its dew point (or above its bubble point)
-    // however small the phase that forms: not stable, whatever its fraction's distance.
+    // One phase where the feed splits is past its dew or bubble point, however small the phase.
     if (split.twoPhase && (a == 0.0 || a == 1.0)) return false;
-    // One phase, of the split's kind: a fluid the split calls vapour is no liquid (their
-    // caloric models differ, PC-SAFT's liquid takes the ideal liquid's enthalpy). A trace of
-    // a second phase is no rounding of the one phase: where the bound itself misses the
-    // specification (the trace of the other kind moved H or S), the end is none.
+    // One phase, of the split's kind (PC-SAFT's liquid takes the ideal liquid's enthalpy); a
+    // trace of a second phase is no rounding of it.
     if (!split.twoPhase && a != split.alfa) return false;
     return onSplit_(split, a);
   }
@@ -296,13 +274,8 @@ private:
   }
 
   // A converged end that is the split at its state, its residuals evaluated there meeting
-  // the tolerance. A split at a bound is one phase: the fraction goes exactly onto the bound,
-  // from either side (GERG-2004's rich gas at 50 bar and 200 K ended at -1.1e-16), before
-  // the state is judged (the phase it leaves with nothing has no density to judge by); a
-  // trace phase of the feed's own split is no rounding of the bound, and the end stands as
-  // the Newton solve left it. The residuals evaluated once more at the state returned make
-  // every model hold it (PC-SAFT's density is the one of its last pressure) when the stream
-  // writes its properties.
+  // the tolerance; a fraction within 1e-6 of a bound judged on the bound first. The last
+  // evaluation makes every model hold the state returned (PC-SAFT's density is its last P's).
   bool stands_(const FlashOutcome& v) {
     if (!ended_(v)) return false;
     const Value ended = s_.alfa_;
@@ -320,14 +293,6 @@ private:
     const bool converged = ended_(sofar);
     // The Newton flash's end, which keeps its own verdict where it failed.
     const FlashState start = keep_();
-    auto refuted = [&](const char* why) {
-      putBack_(start);
-      if (!converged) return sofar;
-      return refused_(
-          std::string("flash: the end is not the phase split of the fluid at its state, and ") +
-          why);
-    };
-
     // The split at (P, T), installed, and the residual of the specification there.
     Split last;
     auto residualAt = [&](double P, double T, std::size_t row, double& g) {
@@ -340,44 +305,33 @@ private:
       return rootOfSpecification(residualAt, inT, s_.Pset_.toDouble(), s_.Tset_.toDouble(), row, v0,
                                  lowest, highest, increasing);
     };
-    const double T0 = s_.T.toDouble(), P0 = s_.P.toDouble();
-    const double Tstart = std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0;
-    const double Pstart = std::isfinite(P0) && P0 > 0.0 ? P0 : 101325.0;
+    const FlashMode fm = s_.flashMode_;
     bool placed = false;
-    switch (s_.flashMode_) {
-      case FlashMode::PT:
-        placed = split_(s_.Pset_.toDouble(), s_.Tset_.toDouble(), last, true);
-        if (placed) install_(s_.Pset_.toDouble(), s_.Tset_.toDouble(), last);
-        break;
+    if (fm == FlashMode::PT) {
+      placed = split_(s_.Pset_.toDouble(), s_.Tset_.toDouble(), last, true);
+      if (placed) install_(s_.Pset_.toDouble(), s_.Tset_.toDouble(), last);
+    } else if (fm == FlashMode::PH || fm == FlashMode::PS) {
       // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
-      case FlashMode::PH:
-      case FlashMode::PS:
-        placed = solve1d(Tstart, ::Tmin.toDouble(), ::Tmax.toDouble(),
-                         (s_.flashMode_ == FlashMode::PH ? s_.Hset_ : s_.Sset_).toDouble() > 0.0,
-                         true, 0);
-        break;
-      case FlashMode::RT:
-        placed = solve1d(Pstart, ::Pmin.toDouble(), ::Pmax.toDouble(), true, false, 2);
-        break;
-      default: break;
+      placed = solve1d(positiveOr(s_.T.toDouble(), 300.0), ::Tmin.toDouble(), ::Tmax.toDouble(),
+                       (fm == FlashMode::PH ? s_.Hset_ : s_.Sset_).toDouble() > 0.0, true, 0);
+    } else if (fm == FlashMode::RT) {
+      placed = solve1d(positiveOr(s_.P.toDouble(), 101325.0), ::Pmin.toDouble(), ::Pmax.toDouble(),
+                       true, false, 2);
     }
-    if (!placed) return refuted("no phase split meets the specification");
+    if (!placed) {
+      putBack_(start);
+      return converged ? refused_(
+                             "flash: the end is not the phase split of the fluid at its "
+                             "state, and no phase split meets the specification")
+                       : sofar;
+    }
     const double Pfound = s_.P_.toDouble(), Tfound = s_.T_.toDouble();
     const Split found = last;
-    // One phase whose absent phase has no root of its kind: the rows hold its density at
-    // the end of its branch and the fraction on its bound, as at every evaluation.
-    const FlashOutcome polished = polish_();
-    ORVAN_LOG_IF(s_.logs(4), 4,
-                 "restarted from the split at " << Pfound << " Pa and " << Tfound
-                                                << " K, the Newton solve returned "
-                                                << polished.code);
+    const FlashOutcome polished = polish_(Pfound, Tfound);
     if (stands_(polished)) return polished;
-    // The Newton polish left the split (past the critical temperature a dense fluid the split
-    // names vapour lies beyond the densities the vapour's unknown reaches: methane at 192 K
-    // and 49 bar, b/v 0.3135 against 0.3119): the split itself is the state where its
-    // residuals, evaluated there, meet the tolerance. A one-phase split's nominal phase has
-    // its composition follow its K-values: a few substitutions on the stream's own
-    // equilibrium rows, ln K_i -= r_i, bring them to the rows' tolerance.
+    // The polish left the split (a dense fluid the split names vapour can lie beyond the
+    // vapour's densities): the split is the state where its residuals meet the tolerance, a
+    // one-phase split's nominal phase brought onto the rows by substitution, ln K_i -= r_i.
     install_(Pfound, Tfound, found);
     s_.withdrawRefusal_();
     s_.residualsMissTolerance_();
@@ -414,8 +368,7 @@ private:
                                      : "flash: the phase split at its state is no solution of "
                                        "the stream's equations, " +
                                            missed;
-    // A split the stream cannot hold: its lighter phase is dense, unless that phase or the
-    // liquid splits again (then the fluid holds three phases).
+    // A split whose lighter phase is dense, unless a phase splits again (three phases).
     if (found.twoPhase && !vapourHolds(*eosV_, Tfound, found.y, found.betaV)) {
       std::string again;
       why = thirdPhase(*eosV_, Pfound, Tfound, found.x, found.y, again)
@@ -465,25 +418,19 @@ private:
       for (std::size_t i = 0; holds && i < n; ++i)
         holds = std::fabs(s_.y_[i].toDouble() / sumy - split.y[i]) <= 1e-5;
     } else if (holds) {
-      // At a bound the feed splits there within the tolerance, the phase about to form that
-      // of the split: a trace that condenses below the dew point (water in methane) leaves a
-      // split of 1 - 1.2e-6 whose liquid is the trace's, not the incipient liquid.
+      // At a bound the feed splits there within the tolerance, the phase about to form the
+      // split's (water in methane below its dew point splits at 1 - 1.2e-6 into a trace).
       holds = onSplit_(split, a);
     }
     // At a bound the phase about to form stands on a stable root of its own kind: one held
-    // at its branch's end, or off its own branch (an incipient vapour of CO2/CH4 where its
-    // raw pressure falls with density), makes no saturation.
+    // at its branch's end, or off its own branch, makes no saturation.
     std::string incipient;
     if (holds && (a <= 0.0 || a >= 1.0)) {
       const bool vapour = a <= 0.0;
       if (s_.absentEnd_().phase == (vapour ? 0 : 1)) {
         incipient = "has no root of its own kind";
-      } else {
-        const auto index = vapour ? s_.vphaseIndex_ : s_.lphaseIndex_;
-        const std::string off = (vapour ? eosV_ : eosL_)
-                                    ->offBranch(s_.T_, s_.X(index), s_.Sumx(index),
-                                                (vapour ? s_.Vphase : s_.Lphase)->phaseType());
-        if (!off.empty()) incipient = "lies off its own branch: " + off;
+      } else if (const std::string off = offBranch_(vapour); !off.empty()) {
+        incipient = "lies off its own branch: " + off;
       }
       holds = incipient.empty();
     }
@@ -503,11 +450,8 @@ private:
   }
 
   // The temperature at which the feed's split at P has the vapour fraction a (at a bound,
-  // the fraction inside it); NaN where none is found. last holds the split there. A
-  // one-phase split counts as +1 or -1, so that a root is met on the two-phase side. With
-  // guess, the split is first followed by Newton's method from T0; otherwise, or where that
-  // leaves the two-phase range, the fraction, which rises with T, is bracketed outwards from
-  // T0 and closed to 1e-7 in the fraction or 1e-9 of T (enough for the Newton polish).
+  // inside it), a one-phase split counting as +1 or -1: Newton's method from T0 with guess,
+  // else bracketed from T0 and closed to 1e-7 or 1e-9 of T. NaN where none; last the split.
   double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
                               bool guess) {
     const bool bound = a <= 0.0 || a >= 1.0;
@@ -518,9 +462,8 @@ private:
       if (!last.twoPhase) {
         out = last.alfa > target ? 1.0 : -1.0;
       } else if (newton && bound) {
-        // Toward a bound the fraction bends over (a step from a split of 1e-3 lands past the
-        // bound): the square of its distance from the bound bends the other way, so that
-        // Newton's steps stay inside.
+        // Toward a bound the fraction bends over (a step from a split of 1e-3 lands past it):
+        // the square of its distance from the bound bends the other way and keeps it inside.
         const double d = a <= 0.0 ? last.alfa : 1.0 - last.alfa;
         out = (a <= 0.0 ? 1.0 : -1.0) * (d * d - inside * inside);
       } else {
@@ -540,45 +483,53 @@ private:
     return std::isfinite(T) && last.twoPhase ? T : NAN;
   }
 
-  // SA: the pressure P at which the split at the fraction a (fractionTemperature_) has the
-  // specified entropy; the entropy's row rises or falls with P (a bubble point's liquid gains
-  // entropy as it warms, a dew point's vapour loses it as it is compressed): the search goes
-  // outwards from the stream's pressure the way the row runs there (both ways where that
-  // cannot be told). Along the pressure the temperature is guessed from the last two found,
-  // linear in ln P, a bound's 1e-4 of T into the two-phase range. Returns the temperature,
-  // NaN where none is found; last holds the split there.
-  double entropyOnFraction_(double a, Split& last, double& P) {
-    const double T0 = s_.T.toDouble(), P0 = s_.P.toDouble();
-    const double Tfrom = std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0;
+  // The split at the fraction a at P (from guess, at a bound 1e-4 of T inside) installed
+  // with a, and its entropy row; false where there is none. T its temperature, last the split.
+  bool entropyAt_(double a, double P, double guess, Split& last, double& T, double& out) {
     const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
-    double Tat = NAN;
-    // The last two (ln P, T) found.
+    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, true);
+    if (!std::isfinite(T)) return false;
+    install_(P, T, last);
+    s_.alfa_ = Value(a);
+    return FluidSteps<S, F>::residualRow(s_, 1, out);
+  }
+
+  // The last two (ln P, T) of splits found along the pressure, and T at ln P linear in it.
+  struct Along {
     double lnP1 = NAN, T1 = NAN, lnP2 = NAN, T2 = NAN;
+    double guess(double lnP) const {
+      return std::isfinite(T2) && lnP1 != lnP2 ? T1 + (T1 - T2) * (lnP - lnP1) / (lnP1 - lnP2) : T1;
+    }
+  };
+
+  // entropyAt_ at P from along's guess (else Tfrom), the split found joining along.
+  bool entropyAlong_(double a, double P, Along& along, double Tfrom, Split& last, double& T,
+                     double& out) {
+    const double lnP = std::log(P), guess = along.guess(lnP);
+    if (!entropyAt_(a, P, std::isfinite(guess) ? guess : Tfrom, last, T, out)) return false;
+    if (lnP != along.lnP1) {
+      along.lnP2 = along.lnP1;
+      along.T2 = along.T1;
+    }
+    along.lnP1 = lnP;
+    along.T1 = T;
+    return true;
+  }
+
+  // SA: the pressure P at which the split at the fraction a has the entropy set, sought from
+  // the stream's pressure the way the row runs there (both ways where that cannot be told).
+  // Returns the temperature, NaN where none is found; last holds the split there.
+  double entropyOnFraction_(double a, Split& last, double& P) {
+    const double Tfrom = positiveOr(s_.T.toDouble(), 300.0);
+    double Tat = NAN;
+    Along along;
     auto g = [&](double Pat, double& out) {
-      const double lnP = std::log(Pat);
-      double guess = NAN;
-      if (std::isfinite(T2) && lnP1 != lnP2)
-        guess = T1 + (T1 - T2) * (lnP - lnP1) / (lnP1 - lnP2);
-      else if (std::isfinite(T1))
-        guess = T1;
-      guess = (std::isfinite(guess) ? guess : Tfrom) * (1.0 + inside);
-      Tat = fractionTemperature_(Pat, guess, a, 1e-4, last, true);
-      if (!std::isfinite(Tat)) return false;
-      if (lnP != lnP1) {
-        lnP2 = lnP1;
-        T2 = T1;
-      }
-      lnP1 = lnP;
-      T1 = Tat;
-      install_(Pat, Tat, last);
-      s_.alfa_ = Value(a);
-      return FluidSteps<S, F>::residualRow(s_, 1, out);
+      return entropyAlong_(a, Pat, along, Tfrom, last, Tat, out);
     };
-    double from = std::isfinite(P0) && P0 > 0.0 ? P0 : 101325.0;
+    double from = positiveOr(s_.P.toDouble(), 101325.0);
     double g0 = NAN, g1 = NAN;
-    // A start above every pressure at which the feed splits at the fraction (past its
-    // cricondenbar) moves down in steps of 3 % to the first that does, twelve steps at most
-    // (a factor of 1.4): a failed evaluation runs the whole bracket in T.
+    // A start past the cricondenbar moves down in steps of 3 % to the first pressure at which
+    // the feed splits at the fraction, twelve at most (a failure costs a bracket in T).
     for (int k = 0; k < 12 && !g(from, g0); ++k) from /= 1.03;
     const bool probed = std::isfinite(g0) && g(from / 1.001, g1);
     for (int way = 0; way < (probed ? 1 : 2); ++way) {
@@ -589,37 +540,109 @@ private:
     return NAN;
   }
 
-  // A mixture's split at its P and T is one: a specified vapour fraction is the state where
-  // that split has it. Equal fugacities also hold with both phases on the feed's root (any
-  // fraction), and near a critical point of the mixture with two phases a hair apart on a
-  // saddle of the tangent plane, where the feed itself splits at another fraction (water 0.9
-  // with CO2 and CH4 at 30 MPa: vapour fraction 0 at 633.39 K, where the feed splits at
-  // 0.778). A state whose split at its own P and T has another fraction is no state. At a
-  // bound the feed is one phase (or splits there within the tolerance) whatever the
-  // one-phase fluid is named, on the root of the phase that holds it.
+  // An SA end stands only where no other state has its entropy at its fraction, which can
+  // fall and rise again along the pressure (CO2/CH4 30/70 in PR at 0.7: at 2 MPa and 196.97 K,
+  // and at 69.4 kPa and 134.15 K). The split is followed along ln P from the end both ways to
+  // where the feed no longer splits at the fraction, and each sign change of the row apart
+  // from the end's is closed in on. Inside the range only (at a bound the walk costs seconds).
+  FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
+    if (s_.flashMode_ != FlashMode::SA || !(a > 0.0 && a < 1.0)) return ended;
+    const FlashState end = keep_();
+    const double Pend = s_.P_.toDouble(), Tend = s_.T_.toDouble();
+    struct Point {
+      double P, T, g;
+    };
+    const auto byP = [](const Point& p, const Point& q) { return p.P < q.P; };
+    std::vector<Point> points;
+    Split last;
+    const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
+    for (const double factor : {1.25, 1.0 / 1.6}) {
+      Along along{std::log(Pend), Tend};
+      auto step = [&](double P) {
+        Point p{P, NAN, NAN};
+        if (!entropyAlong_(a, P, along, Tend, last, p.T, p.g)) return false;
+        points.push_back(p);
+        return true;
+      };
+      double P = Pend, lnStep = std::log(factor);
+      bool edge = false;
+      for (int k = 0; k < 40 && !edge; ++k) {
+        // Down past a factor of 40 the steps widen by half each: the split's entropy there
+        // follows -R ln P of a gas nearly ideal.
+        if (k >= 8 && factor < 1.0) lnStep *= 1.5;
+        const double next = std::clamp(P * std::exp(lnStep), lowest, highest);
+        // Below the lowest temperature the models take the feed splits at no state.
+        if (next == P || along.guess(std::log(next)) < ::Tmin.toDouble()) break;
+        edge = !step(next);
+        if (!edge) P = next;
+      }
+      if (!edge || factor < 1.0) continue;
+      double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
+      for (int k = 0; k < 4; ++k) {
+        const double mid = std::sqrt(P * beyond);
+        if (step(mid))
+          P = mid;
+        else
+          beyond = mid;
+      }
+    }
+    std::sort(points.begin(), points.end(), byP);
+    std::vector<Point> met{{Pend, Tend, 0.0}};
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      const Point &p = points[k - 1], &q = points[k];
+      if ((p.g < 0.0) == (q.g < 0.0) || (p.P < Pend && q.P > Pend)) continue;
+      // Closed in on between its neighbours, linear in ln P on [1, 2].
+      Point r{NAN, NAN, NAN};
+      auto g = [&](double u, double& out) {
+        r.P = p.P * std::pow(q.P / p.P, u - 1.0);
+        return entropyAt_(a, r.P, p.T + (q.T - p.T) * (u - 1.0), last, r.T, out);
+      };
+      const double u = rootWithin(g, 1e-6, 1.0, 1.0, 2.0, q.g > p.g, 1e-10, 1e-10);
+      // A row that jumps (the split onto another branch) changes its sign at no state.
+      if (std::isfinite(u)) met.push_back(r);
+    }
+    putBack_(end);
+    if (met.size() < 2) return ended;
+    std::sort(met.begin(), met.end(), byP);
+    std::ostringstream text;
+    text.precision(10);
+    text << "SA flash: the entropy specified is met by " << met.size()
+         << " states at the vapour fraction " << a << ": ";
+    std::vector<double> pressures;
+    for (const Point& m : met) {
+      text << (pressures.empty() ? "" : ", ") << m.P << " Pa and " << m.T << " K";
+      pressures.push_back(m.P);
+    }
+    text << " (the split's entropy at the fraction falls and rises again along the pressure "
+            "inside its two-phase range): it names no single state";
+    return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes,
+                                 std::move(pressures));
+  }
+
+  // A specified vapour fraction is the state where the feed's split at its P and T has it:
+  // equal fugacities also hold with both phases on the feed's root, or a hair apart near a
+  // mixture's critical point (water 0.9 with CO2 and CH4 at 30 MPa: fraction 0 at 633.39 K,
+  // where the feed splits at 0.778). At a bound the feed is one phase on its phase's root.
   FlashOutcome judgeFraction_(const FlashOutcome& sofar) {
-    // The end's fraction, on the bound the set point names where it lies a rounding off it
-    // (a failed Newton solve's 1e-17 where 0 is set is no bound). The set point itself is the
-    // whole stream's beside a solid, the end's the fluid's.
+    // The end's fraction, on the bound set where it lies a rounding off it (a failed solve's
+    // 1e-17 is no bound); the set point is the whole stream's beside a solid.
     double a = s_.alfa_.toDouble();
     const double set = s_.Vphase->fraction.toDouble();
     if ((set == 0.0 || set == 1.0) && std::fabs(a - set) <= 1e-9) a = set;
     std::string refused;
     if (ended_(sofar)) {
       refused = fractionRefused_();
-      if (refused.empty()) return sofar;
+      if (refused.empty()) return metElsewhere_(sofar, a);
     }
-    // Where the Newton solve failed or ended elsewhere, PA seeks the temperature at which the
-    // feed's split at Pset has the fraction, SA the pressure whose such temperature gives the
-    // split the entropy, and the Newton solve polishes the split found there.
+    // Elsewhere PA seeks the temperature at which the feed's split at Pset has the fraction,
+    // SA the pressure at which that split has the entropy, and the Newton solve polishes it.
     const FlashState start = keep_();
-    const double T0 = s_.T.toDouble();
     Split last;
     double found = NAN, Pfound = NAN;
     if (s_.flashMode_ == FlashMode::PA) {
       Pfound = s_.Pset_.toDouble();
-      found = fractionTemperature_(Pfound, std::isfinite(T0) && T0 > 0.0 ? T0 : 300.0, a, 1e-6,
-                                   last, false);
+      found =
+          fractionTemperature_(Pfound, positiveOr(s_.T.toDouble(), 300.0), a, 1e-6, last, false);
     } else if (s_.flashMode_ == FlashMode::SA) {
       found = entropyOnFraction_(a, last, Pfound);
       if (!std::isfinite(found) && refused.empty())
@@ -632,20 +655,15 @@ private:
     if (std::isfinite(found)) {
       install_(Pfound, found, last);
       s_.alfa_ = Value(a);
-      const FlashOutcome polished = polish_();
-      ORVAN_LOG_IF(s_.logs(4), 4,
-                   "restarted from the split at " << Pfound << " Pa and " << found
-                                                  << " K, the Newton solve returned "
-                                                  << polished.code);
+      const FlashOutcome polished = polish_(Pfound, found);
       if (ended_(polished)) {
         const std::string again = fractionRefused_();
-        if (again.empty()) return polished;
+        if (again.empty()) return metElsewhere_(polished, a);
         if (refused.empty()) refused = again;
       }
     }
     putBack_(start);
-    if (refused.empty()) return s_.judged_(sofar.code);
-    return refused_(std::move(refused));
+    return refused.empty() ? s_.judged_(sofar.code) : refused_(std::move(refused));
   }
 
   S& s_;

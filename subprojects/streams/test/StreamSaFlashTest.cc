@@ -154,10 +154,7 @@ std::vector<Family> families() {
       {"StreamIdealLiquidSolidVapor", Set::kernel, water, {1e5, 10e5}, 380.0, 12},
       {"StreamIdealLiquidSolidVapor", Set::kernel, co2Water, {1e5, 10e5}, 380.0, 12},
       {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
-      // At 5 MPa and 0.3 of the stream the fluid's split at its fraction 0.436 has the
-      // entropy at 2.94 MPa and 214.96 K as well: the SA from below is refused naming both.
-      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 11,
-       0, 1},
+      {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 12},
       {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
       // Ethanol's saturated vapour at 5 bar has the entropy of its saturated vapour at
       // 470.1 K and 27.98 bar as well: the SA from 5.5 bar ends there.
@@ -195,6 +192,36 @@ TEST_P(SaFlash, EntropyAndFractionGiveThePaEndBack) {
   EXPECT_GE(c.right, f.right);
   EXPECT_LE(c.elsewhere, f.elsewhere);
   EXPECT_EQ(c.refused, f.refused);
+}
+
+// A solve that stops short leaves the fluid's fraction where it stopped (CO2/CH4 in SRK with
+// a solid, SA at 5 MPa and 0.3 from 4.5 MPa: 0.436): the search and the check for other
+// states take the fraction the set point fixes, so the SA comes back to its PA end, which no
+// other state at 0.3 matches (the split at 0.436 has its entropy at 2.94 MPa and 214.96 K).
+TEST(SaFlashWithSolid, StoppedSolveSeeksTheFractionSet) {
+  orvantesting::ScopedComponents scoped;
+  teststreams::install(Set::kernel);
+  const char* const type = "StreamKwongRedlichSoaveLiquidSolidVapor";
+  auto a = fresh(type, co2Methane, 5e6, 230.0);
+  dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(0.3);
+  a->flashoption = std::string("PA");
+  std::string thrown;
+  ASSERT_TRUE(teststreams::runFlash(*a, thrown)) << thrown;
+  ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
+  EXPECT_NEAR(a->T.toDouble(), 230.814411, 1e-5);
+  for (const double side : {1.0, -1.0}) {
+    SCOPED_TRACE(side);
+    auto b = fresh(type, co2Methane, 5e6 * (1.0 + 0.1 * side), a->T.toDouble() + 3.0 * side);
+    total(*b).S = total(*a).S;
+    dynamic_cast<Phase::Mass&>(b->at("Vphase")).fraction = Value(0.3);
+    b->flashoption = std::string("SA");
+    ASSERT_TRUE(teststreams::runFlash(*b, thrown)) << thrown;
+    EXPECT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
+    EXPECT_NEAR(b->T.toDouble(), a->T.toDouble(), 1e-4);
+    EXPECT_NEAR(b->P.toDouble(), 5e6, 5.0);
+    EXPECT_EQ(teststreams::vapourFraction(*b), 0.3);
+  }
+  teststreams::uninstall(Set::kernel);
 }
 
 // Pure CO2 in PR: the split at the fraction 0.5 of its saturation at 3 MPa (267.7748 K) has

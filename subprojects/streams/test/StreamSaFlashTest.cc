@@ -42,12 +42,27 @@ struct Counts {
 
 using sa::fresh;
 
+// A fresh stream at (P, T) asked for the vapour fraction alfa in mode (PA or SA).
+std::unique_ptr<Stream> atFraction(const char* type, const std::vector<double>& z, double P,
+                                   double T, double alfa, const char* mode) {
+  auto s = fresh(type, z, P, T);
+  dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
+  s->flashoption = std::string(mode);
+  return s;
+}
+
+// An SA at a's entropy and the fraction alfa, started 10 % in P and 3 K in T to one side.
+std::unique_ptr<Stream> saFrom(const char* type, const std::vector<double>& z, Stream& a,
+                               double P, double alfa, double side) {
+  auto b = atFraction(type, z, P * (1.0 + 0.1 * side), a.T.toDouble() + 3.0 * side, alfa, "SA");
+  total(*b).S = total(a).S;
+  return b;
+}
+
 // The PA end at (P, alfa) from T0, then SA at its entropy and fraction from either side.
 void saBack(const char* type, const std::vector<double>& z, double P, double T0, double alfa,
             Counts& c) {
-  auto a = fresh(type, z, P, T0);
-  dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(alfa);
-  a->flashoption = std::string("PA");
+  auto a = atFraction(type, z, P, T0, alfa, "PA");
   std::string thrown;
   char where[200];
   std::snprintf(where, sizeof where, "%s at %.6g Pa, alfa %g", type, P, alfa);
@@ -60,10 +75,7 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
   const double Ta = a->T.toDouble(), Sa = total(*a).S.toDouble();
   for (const double side : {1.0, -1.0}) {
     ++c.sa;
-    auto b = fresh(type, z, P * (1.0 + 0.1 * side), Ta + 3.0 * side);
-    total(*b).S = total(*a).S;
-    dynamic_cast<Phase::Mass&>(b->at("Vphase")).fraction = Value(alfa);
-    b->flashoption = std::string("SA");
+    auto b = saFrom(type, z, *a, P, alfa, side);
     const bool ended = teststreams::runFlash(*b, thrown);
     char line[600];
     if (ended && !b->errors.value.empty()) {
@@ -83,9 +95,7 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
     }
     if (ended && r < teststreams::flashTolerance(*b) && teststreams::vapourFraction(*b) == alfa) {
       // Another state: a PA at its pressure and fraction from a fresh stream ends at its T.
-      auto p = fresh(type, z, b->P.toDouble(), b->T.toDouble() + 3.0);
-      dynamic_cast<Phase::Mass&>(p->at("Vphase")).fraction = Value(alfa);
-      p->flashoption = std::string("PA");
+      auto p = atFraction(type, z, b->P.toDouble(), b->T.toDouble() + 3.0, alfa, "PA");
       if (teststreams::runFlash(*p, thrown) && p->errors.value.empty() &&
           std::fabs(p->T.toDouble() - b->T.toDouble()) <= 1e-4) {
         ++c.elsewhere;
@@ -202,19 +212,14 @@ TEST(SaFlashWithSolid, StoppedSolveSeeksTheFractionSet) {
   orvantesting::ScopedComponents scoped;
   teststreams::install(Set::kernel);
   const char* const type = "StreamKwongRedlichSoaveLiquidSolidVapor";
-  auto a = fresh(type, co2Methane, 5e6, 230.0);
-  dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(0.3);
-  a->flashoption = std::string("PA");
+  auto a = atFraction(type, co2Methane, 5e6, 230.0, 0.3, "PA");
   std::string thrown;
   ASSERT_TRUE(teststreams::runFlash(*a, thrown)) << thrown;
   ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
   EXPECT_NEAR(a->T.toDouble(), 230.814411, 1e-5);
   for (const double side : {1.0, -1.0}) {
     SCOPED_TRACE(side);
-    auto b = fresh(type, co2Methane, 5e6 * (1.0 + 0.1 * side), a->T.toDouble() + 3.0 * side);
-    total(*b).S = total(*a).S;
-    dynamic_cast<Phase::Mass&>(b->at("Vphase")).fraction = Value(0.3);
-    b->flashoption = std::string("SA");
+    auto b = saFrom(type, co2Methane, *a, 5e6, 0.3, side);
     ASSERT_TRUE(teststreams::runFlash(*b, thrown)) << thrown;
     EXPECT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
     EXPECT_NEAR(b->T.toDouble(), a->T.toDouble(), 1e-4);
@@ -232,19 +237,14 @@ TEST(SaFlashOneComponent, EntropyMetAtTwoSaturationsIsRefusedNamingBoth) {
   orvantesting::ScopedComponents scoped;
   teststreams::install(Set::kernel);
   const char* const pr = "StreamPengRobinsonLiquidVapor";
-  auto a = fresh(pr, co2, 3e6, 270.0);
-  dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(0.5);
-  a->flashoption = std::string("PA");
+  auto a = atFraction(pr, co2, 3e6, 270.0, 0.5, "PA");
   std::string thrown;
   ASSERT_TRUE(teststreams::runFlash(*a, thrown)) << thrown;
   ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
   EXPECT_NEAR(a->T.toDouble(), 267.7748, 1e-4);
   for (const double side : {1.0, -1.0}) {
     SCOPED_TRACE(side);
-    auto b = fresh(pr, co2, 3e6 * (1.0 + 0.1 * side), a->T.toDouble() + 3.0 * side);
-    total(*b).S = total(*a).S;
-    dynamic_cast<Phase::Mass&>(b->at("Vphase")).fraction = Value(0.5);
-    b->flashoption = std::string("SA");
+    auto b = saFrom(pr, co2, *a, 3e6, 0.5, side);
     ASSERT_TRUE(teststreams::runFlash(*b, thrown)) << thrown;
     const FlashOutcome& o = b->outcome();
     EXPECT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes) << teststreams::messages(*b);

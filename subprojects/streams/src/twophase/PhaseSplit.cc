@@ -158,8 +158,8 @@ bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vecto
   }
 }
 
-// The lowest-Gibbs root of x, or where at holds a root of the composition before, the root
-// that follows it; check asks for the full search.
+// The lowest-Gibbs root of x, or where at holds a root of the last composition tried, the
+// root that follows it; check asks for the full search.
 bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                  Root& at, bool check) {
   if (!check && at.beta > 0.0 && followedRoot(eos, P, T, x, Vector(asValues(x)), at.beta, at))

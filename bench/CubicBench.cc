@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
 #include "orvan/components/purecomps/N2.h"
@@ -25,6 +26,7 @@
 #include "orvan/components/purecomps/methane.h"
 #include "orvan/components/purecomps/propane.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/EosCubic.h"
 #include "orvan/phases/PhaseCubic.h"
 #include "orvan/value/BaseActive.h"
 #include "orvan/value/Value.h"
@@ -299,8 +301,81 @@ void Library(benchmark::State& st) {
   BaseActive::unRollContext();
 }
 
+// ---- precompute on plain numbers ---------------------------------------------------
+// The phase split's trial compositions precompute the model at a plain T and x by the
+// thousand: "PlainPrecompute" runs the model's precompute there (its pure parameters with two
+// temperature derivatives, their roots and the mixing sums, written into its Values), against
+// "PlainPrecomputeHand", the same formulas on a bare double loop with nothing written back
+// (checked equal to the model's A and B to the bit before the timing).
+
+struct Mixed {
+  double A, dAdT, d2AdT2, B;
+};
+
+// Soave's function with Peng-Robinson's constants, the mixing rules in the model's order.
+Mixed handPrecompute(double T, const std::array<double, nc>& x) {
+  constexpr double OmegaA = 0.4572355289, OmegaB = 0.0777960739;
+  const double R = ::R.toDouble();
+  double q[nc], dq[nc], d2q[nc], b[nc];
+  for (int i = 0; i < nc; ++i) {
+    const ComponentGeneric& c = *components[i];
+    const double Tc = c.Tc().toDouble(), Pc = c.Pc().toDouble(), w = c.omega().toDouble();
+    const double m = w < 0.5 ? 0.37464 + w * (1.54226 - 0.26992 * w)
+                             : 0.3796 + w * (1.485 + w * (0.01666 * w - 0.1644));
+    const double s = std::sqrt(T / Tc), cc = OmegaA * R * R * Tc / Pc, g = 1.0 + m * (1.0 - s);
+    const double cmg = cc * m * g, da = -cmg / s;
+    const double d2a = cmg / (2.0 * Tc * (s * s * s)) + cc * m * m / (2.0 * T);
+    q[i] = std::sqrt(cc * Tc * g * g);
+    dq[i] = da / (2.0 * q[i]);
+    d2q[i] = d2a / (2.0 * q[i]) - dq[i] * dq[i] / q[i];
+    b[i] = OmegaB * R * Tc / Pc;
+  }
+  double S0 = 0.0, S1 = 0.0, S2 = 0.0;
+  for (int j = 0; j < nc; ++j) {
+    S0 += x[j] * q[j];
+    S1 += x[j] * dq[j];
+    S2 += x[j] * d2q[j];
+  }
+  Mixed r{0.0, 0.0, 0.0, 0.0};
+  for (int i = 0; i < nc; ++i) {
+    r.A += x[i] * (q[i] * S0);
+    r.dAdT += x[i] * (dq[i] * S0 + q[i] * S1);
+    r.d2AdT2 += x[i] * (d2q[i] * S0 + 2.0 * dq[i] * S1 + q[i] * S2);
+    r.B += x[i] * b[i];
+  }
+  return r;
+}
+
+void PlainPrecompute(benchmark::State& st) {
+  fillComponents();
+  const State& s = states[st.range(0)];
+  const Phase::EosCubic::PengRobinson eos;
+  std::vector<Value> x(s.x->begin(), s.x->end());
+  const Vector xv(x);
+  const Value T(s.T, "K");
+  eos.precompute(T, xv);
+  const Mixed hand = handPrecompute(s.T, *s.x);
+  if (!(eos.A_.toDouble() == hand.A && eos.B_.toDouble() == hand.B)) {
+    std::fprintf(stderr, "plain precompute: A %.17g against %.17g, B %.17g against %.17g\n",
+                 eos.A_.toDouble(), hand.A, eos.B_.toDouble(), hand.B);
+    std::exit(1);
+  }
+  for (auto _ : st) {
+    eos.precompute(T, xv);
+    benchmark::DoNotOptimize(eos.A_);
+  }
+}
+
+void PlainPrecomputeHand(benchmark::State& st) {
+  fillComponents();
+  const State& s = states[st.range(0)];
+  for (auto _ : st) benchmark::DoNotOptimize(handPrecompute(s.T, *s.x));
+}
+
 }  // namespace
 
+BENCHMARK(PlainPrecompute)->Arg(0)->Arg(1)->ArgName("liquid");
+BENCHMARK(PlainPrecomputeHand)->Arg(0)->Arg(1)->ArgName("liquid");
 BENCHMARK(Library)->Arg(0)->Arg(1)->ArgName("liquid");
 // Second argument: 1 also forms the mixture's temperature derivatives, as the model does.
 BENCHMARK(HandWritten)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"liquid", "dAdT"});

@@ -34,8 +34,20 @@ public:
 
   // a_i in Pa*m6/kmol2 with da_i/dT and d2a_i/dT2 written into the arguments.
   virtual Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const = 0;
+  // a(i, T, ...) on plain numbers, a_i into ai: the same operations in the same order, so
+  // equal to its values bit for bit; false where the form has no such form.
+  virtual bool a(int i, double T, double& ai, double& dadT, double& d2adT2) const {
+    (void)i, (void)T, (void)ai, (void)dadT, (void)d2adT2;
+    return false;
+  }
   // b_i in m3/kmol.
   virtual Value b(int i) const = 0;
+  // b(i) on plain numbers into bi, equal to its value bit for bit; false where the form has
+  // no such form.
+  virtual bool b(int i, double& bi) const {
+    (void)i, (void)bi;
+    return false;
+  }
   // Pressure and its derivatives at the molar volume v for per-kmol a and b.
   virtual Value eos(const Value& T, const Value& v, const Value& a, const Value& b) const = 0;
   virtual Value deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const = 0;
@@ -109,6 +121,13 @@ protected:
   // that has changed since would be read past their end.
   void requireComponentCount(const char* function) const;
 
+  // precompute where T, x and the components' constants carry no derivatives (the phase
+  // split's trial compositions, by the thousand): the same operations in the same order on
+  // plain numbers, so every member equal to precompute's bit for bit. false, with nothing
+  // written, where an input carries a derivative or a unit that precompute would check, or
+  // a number formed is not finite; precompute then forms them on Values.
+  bool precomputePlain_(const Value& T, const Vector& x) const;
+
   // 1 kg/m3: makes the unit exponents of a_i even before the square root.
   Value sqrtUnit_;
   mutable std::vector<Value> sqrtai_;
@@ -152,8 +171,10 @@ public:
   VanDerWaals();
   ~VanDerWaals() override;
 
+  using Interface::a;
   Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const override;
   Value b(int i) const override;
+  bool b(int i, double& bi) const override;
   using Interface::deosdT;
   using Interface::eos;
   Value eos(const Value& T, const Value& v, const Value& a, const Value& b) const override;
@@ -171,7 +192,9 @@ public:
   ~KwongPengRedlichRobinsonSoave() override;
 
   Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const override;
+  bool a(int i, double T, double& ai, double& dadT, double& d2adT2) const override;
   Value b(int i) const override;
+  bool b(int i, double& bi) const override;
   using Interface::deosdT;
   using Interface::eos;
   Value eos(const Value& T, const Value& v, const Value& a, const Value& b) const override;
@@ -179,12 +202,16 @@ public:
   Value deosdT(const Value& T, const Value& v, const Value& a, const Value& b) const override;
   Value f(const Value& V, const Value& B) const override;
   Value fV(const Value& V, const Value& B) const override;
-  // The slope of Soave's temperature function.
+  // The slope of Soave's temperature function, and the same on plain numbers with the same
+  // operations in the same order.
   virtual Value m(const Value& omega) const = 0;
+  virtual double m(double omega) const = 0;
   // The pressure of eos(T, beta, One) on the values alone, with the same operations in the
   // same order, so equal to it bit for bit.
   double rawPressure(const Value& T, double beta) const override;
-  using Interface::rawPressure;
+  // The same with rawSlope(T, beta, One) into slope: the numbers of eos and deosdbeta, NaN
+  // both where the pressure is not finite, as the Value form gives them.
+  double rawPressure(const Value& T, double beta, double& slope) const override;
   // deosdbeta(T, beta, sumx) on the values alone, NaN where eos(T, beta, sumx) is not finite:
   // the same operations in the same order, so equal to it bit for bit.
   double rawSlope(const Value& T, double beta, const Value& sumx) const override;
@@ -205,6 +232,7 @@ public:
   ~KwongRedlichSoave() override;
   // 0.48 + omega*(1.574 - 0.176*omega)
   Value m(const Value& omega) const override;
+  double m(double omega) const override;
 };
 
 class PengRobinson : public KwongPengRedlichRobinsonSoave {
@@ -215,6 +243,7 @@ public:
   ~PengRobinson() override;
   // The 1976 slope below omega 0.5, the 1978 one from there on; the two do not meet.
   Value m(const Value& omega) const override;
+  double m(double omega) const override;
 };
 
 }  // namespace Phase::EosCubic

@@ -32,6 +32,44 @@ void requireFinite(const Value& v, const char* function, const char* what, const
   throw ErrorRunTime(function, text.str());
 }
 
+// Whether v carries no derivative in any slot, dense or sparse: what is formed from such
+// numbers alone carries none either.
+bool constant(const Value& v) {
+  const GenericActive<double>& a = v.value();
+  const double* d = a.denseDerivatives();
+  for (int k = 0; k < BaseActive::denseSlots; ++k)
+    if (d[k] != 0.0) return false;
+  if (a.hasPairs())
+    for (const auto& p : a.sparseDerivatives())
+      if (p.second != 0.0) return false;
+  return true;
+}
+
+// The units that precompute forms from a temperature in K and a pressure in Pa, by the same
+// operations on units alone.
+struct PlainUnits {
+  PackedUnit kelvin, pascal, a, dadT, d2adT2, q, dq, d2q, b;
+};
+
+const PlainUnits& plainUnits() {
+  static const PlainUnits units = [] {
+    const Value T(1.0, "K"), P(1.0, "Pa"), U(1.0, "kg/m3");
+    const Value a = R * R * T / P * T, q = sqrt(a * U);
+    return PlainUnits{T.packedUnit(),           P.packedUnit(),
+                      a.packedUnit(),           (a / T).packedUnit(),
+                      (a / T / T).packedUnit(), q.packedUnit(),
+                      (q / T).packedUnit(),     (q / T / T).packedUnit(),
+                      (R * T / P).packedUnit()};
+  }();
+  return units;
+}
+
+// Whether a product of the two units has no dimension, as a sum of terms requires.
+bool dimensionless(PackedUnit u, PackedUnit v) {
+  u += v;
+  return u.isDimensionless();
+}
+
 }  // namespace
 
 Interface::Interface(double OmegaA, double OmegaB, double betac)
@@ -76,6 +114,7 @@ void Interface::precompute(const Value& T, const Vector& x) const try {
   ORVAN_LOG(3, "Entered with T = " << printed(T));
   requireComponentCount(function);
   pcalcBeta_ = std::numeric_limits<double>::quiet_NaN();
+  if (precomputePlain_(T, x)) return;
   const Value& U = sqrtUnit_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const auto k = static_cast<std::size_t>(i);
@@ -110,6 +149,88 @@ void Interface::precompute(const Value& T, const Vector& x) const try {
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
+  // The work values on the stack: the split runs this by the thousand, and a heap block
+  // for each would cost as much as the numbers. Longer lists take the Value form.
+  constexpr std::size_t most = 64;
+  const std::size_t n = componentCount();
+  if (n > most) return false;
+  const PlainUnits& units = plainUnits();
+  if (!(T.packedUnit() == units.kelvin) || !constant(T)) return false;
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const ComponentGeneric& c = *components[i];
+    if (!(c.Tc().packedUnit() == units.kelvin) || !(c.Pc().packedUnit() == units.pascal) ||
+        !c.omega().packedUnit().isDimensionless() || !x[i].packedUnit().isDimensionless() ||
+        !constant(c.Tc()) || !constant(c.Pc()) || !constant(c.omega()) || !constant(x[i]))
+      return false;
+  }
+  // Every number first, in precompute's order: a failure leaves the members as they were.
+  const double t = T.toDouble(), u = sqrtUnit_.toDouble();
+  double q[most], dq[most], d2q[most], da[most], d2a[most], bi[most];
+  for (std::size_t k = 0; k < n; ++k) {
+    const int i = static_cast<int>(k);
+    double ai = 0.0;
+    if (!a(i, t, ai, da[k], d2a[k])) return false;
+    q[k] = std::sqrt(ai * u);
+    dq[k] = u * da[k] / (2.0 * q[k]);
+    d2q[k] = u * d2a[k] / (2.0 * q[k]) - dq[k] * dq[k] / q[k];
+    if (!b(i, bi[k])) return false;
+    if (!std::isfinite(q[k]) || !(q[k] != 0.0) || !std::isfinite(dq[k]) ||
+        !std::isfinite(d2q[k]) || !std::isfinite(da[k]) || !std::isfinite(d2a[k]) ||
+        !std::isfinite(bi[k]))
+      return false;
+  }
+  double S0 = 0.0, S1 = 0.0, S2 = 0.0;
+  if (n > 0) {
+    S0 = 0.0 * q[0];
+    S1 = 0.0 * dq[0];
+    S2 = 0.0 * d2q[0];
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const double xk = x[static_cast<int>(k)].toDouble();
+    if (xk == 0.0) continue;
+    S0 += xk * q[k];
+    S1 += xk * dq[k];
+    S2 += xk * d2q[k];
+  }
+  double am[most], dam[most], d2am[most];
+  double A = 0.0, dA = 0.0, d2A = 0.0, B = 0.0;
+  for (std::size_t k = 0; k < n; ++k) {
+    am[k] = q[k] * S0 / u;
+    dam[k] = (dq[k] * S0 + q[k] * S1) / u;
+    d2am[k] = (d2q[k] * S0 + 2.0 * dq[k] * S1 + q[k] * S2) / u;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const double xk = x[static_cast<int>(k)].toDouble();
+    if (xk == 0.0) continue;
+    A += xk * am[k];
+    dA += xk * dam[k];
+    d2A += xk * d2am[k];
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const double xk = x[static_cast<int>(k)].toDouble();
+    if (xk == 0.0) continue;
+    B += xk * bi[k];
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    daidT_[k] = Value(da[k], units.dadT);
+    d2aidT2_[k] = Value(d2a[k], units.d2adT2);
+    sqrtai_[k] = Value(q[k], units.q);
+    dsqrtai_[k] = Value(dq[k], units.dq);
+    d2sqrtai_[k] = Value(d2q[k], units.d2q);
+    amixi_[k] = Value(am[k], units.a);
+    damixidT_[k] = Value(dam[k], units.dadT);
+    d2amixidT2_[k] = Value(d2am[k], units.d2adT2);
+    ORVAN_LOG(4, "sqrtai_[" << k << "] " << printed(sqrtai_[k]) << " amixi_[" << k << "] "
+                            << printed(amixi_[k]));
+  }
+  A_ = Value(A, units.a);
+  dAdT_ = Value(dA, units.dadT);
+  d2AdT2_ = Value(d2A, units.d2adT2);
+  B_ = Value(B, units.b);
+  return true;
 }
 
 void Interface::keepState_() {
@@ -361,9 +482,25 @@ void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector
   const Value shared = lnphiBase_ + log(V / (V - B_));
   const Value common = n / (V - B_) + A_ * (f_ + V * fV(V, B_)) / (B_ * T);
   const Value twoFOverT = 2.0 * f_ / T;
+  // Where none of the shared terms carries a derivative (the phase split's trial phases),
+  // each entry on plain numbers in the same order: equal to the Value form bit for bit.
+  const bool plain = constant(shared) && constant(common) && constant(twoFOverT) &&
+                     shared.packedUnit().isDimensionless();
+  const PlainUnits& units = plainUnits();
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    out[static_cast<std::size_t>(i)] =
-        shared + b(i) * common - twoFOverT * amixi_[static_cast<std::size_t>(i)];
+    const auto k = static_cast<std::size_t>(i);
+    const ComponentGeneric& c = *components[i];
+    double bi = 0.0;
+    if (plain && constant(amixi_[k]) && constant(c.Tc()) && constant(c.Pc()) &&
+        c.Tc().packedUnit() == units.kelvin && c.Pc().packedUnit() == units.pascal &&
+        amixi_[k].packedUnit() == units.a && b(i, bi) &&
+        dimensionless(units.b, common.packedUnit()) &&
+        dimensionless(units.a, twoFOverT.packedUnit()))
+      out[k] = Value(shared.toDouble() + bi * common.toDouble() -
+                         twoFOverT.toDouble() * amixi_[k].toDouble(),
+                     shared.packedUnit());
+    else
+      out[k] = shared + b(i) * common - twoFOverT * amixi_[k];
     if (!std::isfinite(out[static_cast<std::size_t>(i)].toDouble()))
       requireFinite(out[static_cast<std::size_t>(i)], function, "ln(fugacity coefficient) of ",
                     beta_, B_, components[i]->name());

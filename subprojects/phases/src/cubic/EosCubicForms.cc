@@ -41,6 +41,12 @@ Value VanDerWaals::b(int i) const {
   return OmegaB_ * R * c.Tc() / c.Pc();
 }
 
+bool VanDerWaals::b(int i, double& bi) const {
+  const ComponentGeneric& c = component(i);
+  bi = OmegaB_ * R.toDouble() * c.Tc().toDouble() / c.Pc().toDouble();
+  return true;
+}
+
 Value VanDerWaals::eos(const Value& T, const Value& v, const Value& a, const Value& b) const try {
   ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = " << printed(b));
   return R * T / (v - b) - a / (v * v);
@@ -102,9 +108,30 @@ Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value
   throw;
 }
 
+bool KwongPengRedlichRobinsonSoave::a(int i, double T, double& ai, double& dadT,
+                                      double& d2adT2) const {
+  const ComponentGeneric& c = component(i);
+  const double Tc = c.Tc().toDouble(), Pc = c.Pc().toDouble(), RR = R.toDouble();
+  const double mm = m(c.omega().toDouble());
+  const double s = std::sqrt(T / Tc);
+  const double cc = OmegaA_ * RR * RR * Tc / Pc;
+  const double g = 1.0 + mm * (1.0 - s);
+  const double cmg = cc * mm * g;
+  dadT = -cmg / s;
+  d2adT2 = cmg / (2.0 * Tc * (s * s * s)) + cc * mm * mm / (2.0 * T);
+  ai = cc * Tc * g * g;
+  return true;
+}
+
 Value KwongPengRedlichRobinsonSoave::b(int i) const {
   const ComponentGeneric& c = component(i);
   return OmegaB_ * R * c.Tc() / c.Pc();
+}
+
+bool KwongPengRedlichRobinsonSoave::b(int i, double& bi) const {
+  const ComponentGeneric& c = component(i);
+  bi = OmegaB_ * R.toDouble() * c.Tc().toDouble() / c.Pc().toDouble();
+  return true;
 }
 
 Value KwongPengRedlichRobinsonSoave::eos(const Value& T, const Value& v, const Value& a,
@@ -128,6 +155,13 @@ double KwongPengRedlichRobinsonSoave::rawPressure(const Value& T, double beta) c
   const double P = R.toDouble() * T.toDouble() / (v - b) -
                    a / ((v + d1_.toDouble() * b) * (v + d2_.toDouble() * b));
   return std::isfinite(P) ? P : std::numeric_limits<double>::quiet_NaN();
+}
+
+double KwongPengRedlichRobinsonSoave::rawPressure(const Value& T, double beta,
+                                                  double& slope) const {
+  const double P = rawPressure(T, beta);
+  slope = std::isfinite(P) ? rawSlope(T, beta, One) : std::numeric_limits<double>::quiet_NaN();
+  return P;
 }
 
 double KwongPengRedlichRobinsonSoave::rawSlope(const Value& T, double beta,
@@ -181,6 +215,8 @@ Value KwongRedlichSoave::m(const Value& omega) const {
   return 0.48 + omega * (1.574 - 0.176 * omega);
 }
 
+double KwongRedlichSoave::m(double omega) const { return 0.48 + omega * (1.574 - 0.176 * omega); }
+
 PengRobinson::PengRobinson()
     : KwongPengRedlichRobinsonSoave(0.4572355289, 0.0777960739, 0.25321709393744,
                                     1.0 + std::sqrt(2.0), 1.0 - std::sqrt(2.0)) {}
@@ -189,6 +225,11 @@ PengRobinson::~PengRobinson() = default;
 
 Value PengRobinson::m(const Value& omega) const {
   if (omega.toDouble() < 0.5) return 0.37464 + omega * (1.54226 - 0.26992 * omega);
+  return 0.3796 + omega * (1.485 + omega * (0.01666 * omega - 0.1644));
+}
+
+double PengRobinson::m(double omega) const {
+  if (omega < 0.5) return 0.37464 + omega * (1.54226 - 0.26992 * omega);
   return 0.3796 + omega * (1.485 + omega * (0.01666 * omega - 0.1644));
 }
 

@@ -227,14 +227,13 @@ TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
     const char* type;
     int states, right, back, elsewhere;
   };
-  // Of each type's 304 SA at a PA end's own entropy, those not back are refused as met by
-  // several states (at 0.7, where the split's entropy falls and rises again along the
-  // pressure: 22 in PR, 26 in SRK, CO2/CH4 10/90 and 30/70), end on another state the check
-  // walks past (CO2/CH4 10/90 at 0.7 from 1 and 3 MPa: 4 in PR, none in SRK) or are refused
-  // as found at no pressure (the bubble point of CO2/CH4 30/70 at 7 MPa, near its critical
-  // point, from either side); the shifted entropies end on a state or are refused as found
-  // at no pressure.
-  const Expected types[] = {{pr, 152, 778, 276, 4}, {srk, 152, 769, 276, 0}};
+  // Of each type's 304 SA at a PA end's own entropy, 276 come back; the others are refused as
+  // met by several states (26 in each, at 0.7, where the split's entropy falls and rises again
+  // along the pressure, CO2/CH4 10/90 and 30/70, each naming the PA end among them) or as
+  // found at no pressure (the bubble point of CO2/CH4 30/70 at 7 MPa, near its critical
+  // point, from either side); none ends on another state. The shifted entropies end on a
+  // state or are refused as found at no pressure.
+  const Expected types[] = {{pr, 152, 774, 276, 0}, {srk, 152, 769, 276, 0}};
   for (const Expected& t : types) {
     SCOPED_TRACE(t.type);
     Counts c;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -157,48 +158,63 @@ TEST_F(SaMixture, CubicCarbonDioxideMethaneComesBackFromEitherSide) {
   }
 }
 
-// CO2/CH4 30/70 in PR at vapour fraction 0.7: inside the two-phase range the split's entropy
-// at the fraction falls and rises again along the pressure, so that the PA end at 2 MPa
-// (196.97 K) has its entropy again near 69.4 kPa and 134.15 K, and once more near 6.36 MPa
-// and 232.9 K where the split's entropy turns up toward the critical region. SA at that
-// entropy names no single state: from either side it is refused as met by the three, and
-// each pressure named is
-// such a state (a fresh PA there, then a fresh PT flash at its end, has the fraction and the
+// Inside the two-phase range the split's entropy at a fraction falls and rises again along
+// the pressure, so that a PA end's entropy is met again at other pressures. CO2/CH4 30/70 in PR
+// at 0.7: the end at 2 MPa (196.97 K) has its entropy again near 69.4 kPa and 134.15 K, and
+// once more near 6.36 MPa and 232.91 K where the split's entropy turns up toward the critical
+// region. CO2/CH4 10/90 at 0.7: the end at 1 MPa (155.32 K) again at 0.669 MPa, where the
+// entropy turns back within a fifth of the pressure, and at 4.25 MPa; the end at 3 MPa
+// (186.59 K) again at 2.72 MPa and at 325 kPa, where the SA's Newton solve ends. SA at that
+// entropy names no single state: refused as met by the three, and each pressure named is such
+// a state (a fresh PA there, then a fresh PT flash at its end, has the fraction and the
 // entropy).
 TEST_F(SaMixture, CubicSplitWhoseEntropyIsMetAtSeveralPressuresIsRefusedNamingEach) {
-  const std::vector<double> z = {0.3, 0.7, 0, 0, 0};
-  const double alfa = 0.7, P = 2e6;
-  auto a = fresh(pr, z, P, 230.0);
-  fractionOf(*a, alfa, "PA");
-  std::string thrown;
-  ASSERT_TRUE(teststreams::runFlash(*a, thrown)) << thrown;
-  ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
-  const double Ta = a->T.toDouble(), Sset = total(*a).S.toDouble();
-  EXPECT_NEAR(Ta, 196.97, 0.01);
-  for (const double side : {1.0, -1.0}) {
-    SCOPED_TRACE(side);
-    auto b = fresh(pr, z, P * (1.0 + 0.1 * side), Ta + 3.0 * side);
-    total(*b).S = Value(Sset, "J/(kmol*K)");
-    fractionOf(*b, alfa, "SA");
-    ASSERT_TRUE(teststreams::runFlash(*b, thrown)) << thrown;
-    const FlashOutcome& o = b->outcome();
-    ASSERT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes)
-        << "ended at " << b->T.toDouble() << " K, " << b->P.toDouble() << " Pa: " << o.message;
-    EXPECT_FALSE(b->errors.value.empty());
-    EXPECT_NE(o.message.find("met by 3 states"), std::string::npos) << o.message;
-    ASSERT_EQ(o.states.size(), 3u) << o.message;
-    EXPECT_NEAR(o.states[0], 69.4e3, 0.1e3);
-    EXPECT_NEAR(o.states[1], P, 1e-6 * P);
-    EXPECT_NEAR(o.states[2], 6.36e6, 0.01e6);
-    for (const double Pn : o.states) {
-      SCOPED_TRACE(Pn);
-      auto c = fresh(pr, z, Pn, 200.0);
-      fractionOf(*c, alfa, "PA");
-      ASSERT_TRUE(teststreams::runFlash(*c, thrown) && c->errors.value.empty())
-          << thrown << teststreams::messages(*c);
-      std::string why;
-      EXPECT_TRUE(ptAgrees(pr, z, *c, alfa, Sset, why)) << why;
-      EXPECT_NEAR(c->T.toDouble(), Pn < 1e6 ? 134.15 : Pn < 3e6 ? Ta : 232.91, 0.01);
+  struct Case {
+    double co2, P, Ta;       // the feed's CO2, the PA end's pressure and temperature
+    double Pn[3], Tn[3];     // the states named, by pressure
+    std::vector<double> sides;  // the SA's starts: (1.1 P, T + 3 K) and (0.9 P, T - 3 K)
+  };
+  const Case cases[] = {
+      {0.3, 2e6, 196.97, {69.4e3, 2e6, 6.36e6}, {134.15, 196.97, 232.91}, {1.0, -1.0}},
+      {0.1, 1e6, 155.32, {668.5e3, 1e6, 4.2477e6}, {146.01, 155.32, 198.20}, {1.0}},
+      {0.1, 3e6, 186.59, {324.9e3, 2.7199e6, 3e6}, {131.78, 183.44, 186.59}, {-1.0}},
+  };
+  const double alfa = 0.7;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.co2);
+    SCOPED_TRACE(k.P);
+    const std::vector<double> z = {k.co2, 1.0 - k.co2, 0, 0, 0};
+    auto a = fresh(pr, z, k.P, 230.0);
+    fractionOf(*a, alfa, "PA");
+    std::string thrown;
+    ASSERT_TRUE(teststreams::runFlash(*a, thrown)) << thrown;
+    ASSERT_TRUE(a->errors.value.empty()) << teststreams::messages(*a);
+    const double Ta = a->T.toDouble(), Sset = total(*a).S.toDouble();
+    EXPECT_NEAR(Ta, k.Ta, 0.01);
+    for (const double side : k.sides) {
+      SCOPED_TRACE(side);
+      auto b = fresh(pr, z, k.P * (1.0 + 0.1 * side), Ta + 3.0 * side);
+      total(*b).S = Value(Sset, "J/(kmol*K)");
+      fractionOf(*b, alfa, "SA");
+      ASSERT_TRUE(teststreams::runFlash(*b, thrown)) << thrown;
+      const FlashOutcome& o = b->outcome();
+      ASSERT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes)
+          << "ended at " << b->T.toDouble() << " K, " << b->P.toDouble() << " Pa: " << o.message;
+      EXPECT_FALSE(b->errors.value.empty());
+      EXPECT_NE(o.message.find("met by 3 states"), std::string::npos) << o.message;
+      ASSERT_EQ(o.states.size(), 3u) << o.message;
+      for (std::size_t i = 0; i < 3; ++i) {
+        const double Pn = o.states[i];
+        SCOPED_TRACE(Pn);
+        EXPECT_NEAR(Pn, k.Pn[i], 1e-3 * k.Pn[i]);
+        auto c = fresh(pr, z, Pn, 200.0);
+        fractionOf(*c, alfa, "PA");
+        ASSERT_TRUE(teststreams::runFlash(*c, thrown) && c->errors.value.empty())
+            << thrown << teststreams::messages(*c);
+        std::string why;
+        EXPECT_TRUE(ptAgrees(pr, z, *c, alfa, Sset, why)) << why;
+        EXPECT_NEAR(c->T.toDouble(), k.Tn[i], 0.01);
+      }
     }
   }
 }
@@ -211,14 +227,13 @@ TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
     const char* type;
     int states, right, back, elsewhere;
   };
-  // Of each type's 304 SA at a PA end's own entropy, those not back are refused as met by
-  // several states (at 0.7, where the split's entropy falls and rises again along the
-  // pressure: 22 in PR, 26 in SRK, CO2/CH4 10/90 and 30/70), end on another state the check
-  // walks past (CO2/CH4 10/90 at 0.7 from 1 and 3 MPa: 4 in PR, none in SRK) or are refused
-  // as found at no pressure (the bubble point of CO2/CH4 30/70 at 7 MPa, near its critical
-  // point, from either side); the shifted entropies end on a state or are refused as found
-  // at no pressure.
-  const Expected types[] = {{pr, 152, 778, 276, 4}, {srk, 152, 769, 276, 0}};
+  // Of each type's 304 SA at a PA end's own entropy, 276 come back; the others are refused as
+  // met by several states (26 in each, at 0.7, where the split's entropy falls and rises again
+  // along the pressure, CO2/CH4 10/90 and 30/70, each naming the PA end among them) or as
+  // found at no pressure (the bubble point of CO2/CH4 30/70 at 7 MPa, near its critical
+  // point, from either side); none ends on another state. The shifted entropies end on a
+  // state or are refused as found at no pressure.
+  const Expected types[] = {{pr, 152, 774, 276, 0}, {srk, 152, 769, 276, 0}};
   for (const Expected& t : types) {
     SCOPED_TRACE(t.type);
     Counts c;

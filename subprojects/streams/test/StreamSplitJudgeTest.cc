@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "TwoFluidTesting.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/streams/Stream.h"
+#include "twophase/TwoFluidSteps.h"
 
 using Orvan::Persistency::Defaults;
 using teststreams::largestResidual;
@@ -201,6 +203,85 @@ TEST_F(SplitJudge, DewPointOfAFeedWithACondensingTraceIsTheTraces) {
   // the trace is found from there: an error in both streams.
   EXPECT_EQ(dew, 4);
   EXPECT_EQ(refused, 2);
+}
+
+// The search for the temperature of a split's fraction closes its bracket by regula falsi.
+// Where the fraction jumps (CO2/CH4 30/70 at 55.6 kPa, PA 0.5: from 0.5456 to one phase at
+// 106.6457557 K), the bracket closes on the jump with g held at 0.0456 and -1 and meets the
+// set point nowhere: the search tells it once the bracket lies within 1e-6 of T, where closing
+// it to 1e-9 of T took some 20 more splits at 15 to 75 ms each. A root of a steep but
+// continuous g (a fraction near a critical point, or one that meets its bound at a dew point
+// beside a one-phase side held at +1) is found as before.
+TEST(FractionSearch, AJumpIsNoRootAndASteepRootIsFound) {
+  const double Tj = 106.6457557;
+  struct Case {
+    const char* name;
+    std::function<double(double)> g;
+    double root;  // NaN: none
+  };
+  const Case cases[] = {
+      {"the split's fraction jumps to one phase",
+       [=](double T) { return T < Tj ? -1.0 : 0.0456 + 0.6 * (T - Tj); }, NAN},
+      {"the split's fraction jumps to another branch",
+       [=](double T) { return T < Tj ? -0.3 + 20.0 * (T - Tj) : 0.0456 + 0.6 * (T - Tj); }, NAN},
+      {"a steep continuous fraction",
+       [=](double T) { return 0.05 * std::tanh((T - Tj) / 1e-3); }, Tj},
+      {"a fraction that rises as the root of its distance from a critical point",
+       [=](double T) { return std::copysign(std::sqrt(std::fabs(T - Tj) / Tj), T - Tj); }, Tj},
+      {"a fraction that meets its bound beside a one-phase side",
+       [=](double T) { return T >= Tj ? 1.0 : 1e-6 - 0.002 * (Tj - T); }, Tj - 5e-4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int evaluations = 0;
+    auto g = [&](double T, double& out) {
+      ++evaluations;
+      out = c.g(T);
+      return true;
+    };
+    const double T = twofluid::rootWithin(g, 1e-3, 110.0, 50.0, 1500.0, true, 1e-7, 1e-9, 100.0);
+    const int judged = evaluations;
+    evaluations = 0;
+    const double plain = twofluid::rootWithin(g, 1e-3, 110.0, 50.0, 1500.0, true, 1e-7, 1e-9);
+    if (std::isnan(c.root)) {
+      EXPECT_TRUE(std::isnan(T)) << T;
+      EXPECT_TRUE(std::isnan(plain)) << plain;
+      // The plain search closes the bracket to 1e-9 of T (37 and 34 evaluations); the jump is
+      // told once it lies within 1e-6 of T (28 and 22).
+      EXPECT_LE(judged, 28);
+      EXPECT_GE(evaluations - judged, 9);
+    } else {
+      EXPECT_NEAR(T, c.root, 1e-6 * c.root);
+      EXPECT_EQ(T, plain);
+      EXPECT_EQ(judged, evaluations);
+    }
+  }
+}
+
+// The stream's own case of a fraction that jumps: PR CO2/CH4 30/70 at 55.6 kPa, PA 0.5 from
+// 179.8 K, 300 K and 551.6 K. The Newton solve ends one phase at 106.5458995 K (or fails at
+// the 50 K bound), and the search for the fraction's temperature closes on the jump at
+// 106.6457557 K: refused naming the Newton end's state, or the solve's own error.
+TEST_F(SplitJudge, AFractionThatJumpsIsRefusedNamingTheEnd) {
+  const std::vector<double> z = {0.3, 0.7, 0, 0, 0};
+  struct Case {
+    double T0;
+    const char* says;
+  };
+  const Case cases[] = {
+      {179.8, "does not split at the vapour fraction specified: it is one phase at 55602.89599 Pa "
+              "and 106.5458995 K, on another root"},
+      {300.0, "does not split at the vapour fraction specified: it is one phase at 55602.89599 Pa "
+              "and 106.5458995 K, on another root"},
+      {551.6, "the Newton step is zero away from a solution"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.T0);
+    auto s = flashed("StreamPengRobinsonLiquidVapor", z, 55602.89599, c.T0, "PA", 0.5);
+    ASSERT_FALSE(s->errors.value.empty());
+    EXPECT_NE(messages(*s).find(c.says), std::string::npos) << messages(*s);
+    EXPECT_EQ(s->nCalculations.value, 0);
+  }
 }
 
 }  // namespace

@@ -479,7 +479,9 @@ private:
       newton = false;
       if (std::isfinite(T) && last.twoPhase) return T;
     }
-    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-7, 1e-9);
+    // The fraction jumps where the split changes branch (CO2/CH4 30/70 at 55.6 kPa: from 0.5456
+    // to one phase at 106.6457557 K), a bracket closed on it meets no set point between.
+    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-7, 1e-9, 100.0);
     return std::isfinite(T) && last.twoPhase ? T : NAN;
   }
 
@@ -540,6 +542,72 @@ private:
     return NAN;
   }
 
+  // A point of the walk along the pressure: the split at the fraction there, and its row.
+  struct Point {
+    double P, T, g;
+  };
+  static bool byP_(const Point& p, const Point& q) { return p.P < q.P; }
+
+  // Where the row keeps its sign at three points of the walk but comes nearest zero at the
+  // middle one, it can cross zero and come back between them: two states the walk's steps pass
+  // by (CO2/CH4 10/90 in PR at 0.7: the split at 1 MPa and 155.32 K has its entropy again at
+  // 0.67 MPa, both between points at 0.65 and 1.04 MPa where the row is -3.6e-5 and -4.1e-5).
+  // So can an end whose neighbours have one sign. The turn of the parabola through the three in
+  // ln P is tried, three times at most, each time from the three points nearest it, until the
+  // row there takes the other sign; that point joins the walk (points, sorted by P).
+  void turnsBack_(double a, const Point& end, std::vector<Point>& points) {
+    const auto sign = [](double g) { return g < 0.0 ? -1 : 1; };
+    std::vector<Point> found;
+    const std::size_t n = points.size();
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+      // The end between points k and k + 1, else point k + 1 between its neighbours.
+      const bool atEnd = points[k].P < end.P && points[k + 1].P > end.P;
+      std::vector<Point> three{points[k], end, points[k + 1]};
+      if (!atEnd) {
+        if (k + 2 >= n || (points[k].P < end.P && points[k + 2].P > end.P)) continue;
+        three = {points[k], points[k + 1], points[k + 2]};
+        const double mid = std::fabs(three[1].g);
+        if (!(mid < std::fabs(three[0].g) && mid < std::fabs(three[2].g))) continue;
+      }
+      const int outer = sign(three[0].g);
+      if (outer != sign(three[2].g) || (!atEnd && sign(three[1].g) != outer)) continue;
+      for (int tries = 0; tries < 3; ++tries) {
+        const double u0 = std::log(three[0].P), u1 = std::log(three[1].P),
+                     u2 = std::log(three[2].P);
+        const double d1 = (three[1].g - three[0].g) / (u1 - u0);
+        const double d2 = (three[2].g - three[1].g) / (u2 - u1);
+        const double c = (d2 - d1) / (u2 - u0);
+        if (!(c != 0.0)) break;
+        const double u = 0.5 * (u0 + u1) - d1 / (2.0 * c);
+        if (!(u > u0 && u < u2)) break;
+        const double turn = three[0].g + (u - u0) * (d1 + c * (u - u1));
+        // A turn that stays well on the points' side crosses nothing.
+        if (!(three[1].g == 0.0 || sign(turn) != outer ||
+              std::fabs(turn) < 0.5 * std::fabs(three[1].g)))
+          break;
+        const std::size_t i = u < u1 ? 0 : 1;
+        Point m{std::exp(u), NAN, NAN};
+        const double guess =
+            three[i].T + (three[i + 1].T - three[i].T) * (u - std::log(three[i].P)) /
+                             (std::log(three[i + 1].P) - std::log(three[i].P));
+        Split last;
+        if (!entropyAt_(a, m.P, guess, last, m.T, m.g)) break;
+        if (sign(m.g) != outer) {
+          found.push_back(m);
+          break;
+        }
+        // The three nearest the turn, the least |g| (or the end) in the middle.
+        std::vector<Point> four{three[0], three[1], three[2], m};
+        std::sort(four.begin(), four.end(), byP_);
+        const auto least = [&](const Point& p) { return p.P == end.P ? -1.0 : std::fabs(p.g); };
+        const std::size_t j = least(four[1]) <= least(four[2]) ? 0 : 1;
+        three = {four[j], four[j + 1], four[j + 2]};
+      }
+    }
+    points.insert(points.end(), found.begin(), found.end());
+    std::sort(points.begin(), points.end(), byP_);
+  }
+
   // An SA end stands only where no other state has its entropy at its fraction, which can
   // fall and rise again along the pressure (CO2/CH4 30/70 in PR at 0.7: at 2 MPa and 196.97 K,
   // and at 69.4 kPa and 134.15 K). The split is followed along ln P from the end both ways to
@@ -549,10 +617,6 @@ private:
     if (s_.flashMode_ != FlashMode::SA || !(a > 0.0 && a < 1.0)) return ended;
     const FlashState end = keep_();
     const double Pend = s_.P_.toDouble(), Tend = s_.T_.toDouble();
-    struct Point {
-      double P, T, g;
-    };
-    const auto byP = [](const Point& p, const Point& q) { return p.P < q.P; };
     std::vector<Point> points;
     Split last;
     const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
@@ -586,7 +650,8 @@ private:
           beyond = mid;
       }
     }
-    std::sort(points.begin(), points.end(), byP);
+    std::sort(points.begin(), points.end(), byP_);
+    turnsBack_(a, {Pend, Tend, 0.0}, points);
     std::vector<Point> met{{Pend, Tend, 0.0}};
     for (std::size_t k = 1; k < points.size(); ++k) {
       const Point &p = points[k - 1], &q = points[k];
@@ -603,7 +668,7 @@ private:
     }
     putBack_(end);
     if (met.size() < 2) return ended;
-    std::sort(met.begin(), met.end(), byP);
+    std::sort(met.begin(), met.end(), byP_);
     std::ostringstream text;
     text.precision(10);
     text << "SA flash: the entropy specified is met by " << met.size()

@@ -76,9 +76,14 @@ inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::v
 // A root of g(v, out) (false: no value), bracketed outwards from v0 in steps of 3 % within
 // [lowest, highest] and closed by Illinois regula falsi until |g| <= enough or the bracket is
 // below width * v. The point of least |g| met (a jump's side); NaN where g fails or keeps sign.
+// With jump > 1, a bracket below 1e-6 v that has narrowed jump times over three steps or more
+// in which the least |g| met stays above apart and no step halves it holds a jump of g, not a
+// root: NaN (a continuous g gives up |g| as its bracket narrows; one that falls by apart
+// within 1e-6 v is no root the search can resolve).
 template <class G>
 double rootOutwards(G&& g, double v0, double lowest, double highest, bool increasing,
-                    double enough = 1e-14, double width = 1e-13) {
+                    double enough = 1e-14, double width = 1e-13, double jump = 0.0,
+                    double apart = 0.0) {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   double a = std::clamp(v0, lowest, highest), ga = 0.0;
   if (!g(a, ga)) return none;
@@ -96,6 +101,9 @@ double rootOutwards(G&& g, double v0, double lowest, double highest, bool increa
   double best = std::fabs(ga) < std::fabs(gb) ? a : b;
   double gbest = std::min(std::fabs(ga), std::fabs(gb));
   int side = 0;
+  // The |g| that a step last halved, the bracket's width then, and the steps since.
+  double halved = gbest, span = std::fabs(b - a);
+  int stalled = 0;
   for (int k = 0; k < 300 && gbest > enough && std::fabs(b - a) > width * std::fabs(b); ++k) {
     double c = (a * gb - b * ga) / (gb - ga);
     if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
@@ -111,15 +119,25 @@ double rootOutwards(G&& g, double v0, double lowest, double highest, bool increa
     (to < 0 ? gb : ga) = gc;
     if (side == to) (to < 0 ? ga : gb) /= 2.0;
     side = to;
+    if (std::fabs(gc) <= 0.5 * halved) {
+      halved = std::fabs(gc);
+      span = std::fabs(b - a);
+      stalled = 0;
+    } else if (jump > 1.0 && ++stalled >= 3 && gbest > apart && std::fabs(b - a) * jump < span &&
+               std::fabs(b - a) < 1e-6 * std::fabs(b)) {
+      return none;
+    }
   }
   return best;
 }
 
 // rootOutwards' root where |g| there is within tolerance, else NaN; g is evaluated last there.
+// A jump (see rootOutwards) is told apart from a root only while |g| stays above tolerance.
 template <class G>
 double rootWithin(G&& g, double tolerance, double v0, double lowest, double highest,
-                  bool increasing, double enough = 1e-14, double width = 1e-13) {
-  const double v = rootOutwards(g, v0, lowest, highest, increasing, enough, width);
+                  bool increasing, double enough = 1e-14, double width = 1e-13,
+                  double jump = 0.0) {
+  const double v = rootOutwards(g, v0, lowest, highest, increasing, enough, width, jump, tolerance);
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   double there = none;
   return std::isfinite(v) && g(v, there) && std::fabs(there) <= tolerance ? v : none;

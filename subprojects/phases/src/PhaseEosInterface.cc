@@ -471,12 +471,24 @@ Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
     if (settled || std::fabs(hi - lo) <= 1e-15 * b) break;
   }
   // One Newton step in Value at the plain root: g is 0 there to rounding, and the step
-  // carries -(dg/dT, dg/dx) / (dg/dbeta), the implicit function's derivatives.
+  // carries -(dg/dT, dg/dx) / (dg/dbeta), the implicit function's derivatives. dg/dbeta
+  // enters as a number held fixed, so it is formed on plain numbers (rawSlope is the slope
+  // of slopeAt to the bit); where either side cannot be formed, slopeAt raises its Error.
   const double h = 1e-6 * std::min(b, std::fabs(top - b));
-  Value slope = (slopeAt(b + h) - slopeAt(b - h)) / (2.0 * h);
-  slope.value_rw().clearderivative();
-  if (!(std::fabs(slope.toDouble()) > 0.0)) return Value(none);
-  return Value(b) - (slopeAt(b) - margin) / slope;
+  const double up = rawSlope(T, b + h, sumx), down = rawSlope(T, b - h, sumx);
+  if (!std::isfinite(up) || !std::isfinite(down)) {
+    Value slope = (slopeAt(b + h) - slopeAt(b - h)) / (2.0 * h);
+    slope.value_rw().clearderivative();
+    if (!(std::fabs(slope.toDouble()) > 0.0)) return Value(none);
+    return Value(b) - (slopeAt(b) - margin) / slope;
+  }
+  const double dg = (up - down) / (2.0 * h);
+  if (!(std::fabs(dg) > 0.0)) return Value(none);
+  const Value at = slopeAt(b);
+  // The slope's unit, with no derivatives.
+  Value slope = at;
+  slope.value_rw() = dg;
+  return Value(b) - (at - margin) / slope;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

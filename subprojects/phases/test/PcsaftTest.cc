@@ -7,8 +7,8 @@
 
 #include <array>
 #include <bit>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -473,8 +473,7 @@ TEST_F(Pcsaft, ARepeatedPrecomputeFollowsEveryChangeOfItsInputs) {
         {"k_ij", [] { PcsaftParameters::setkij(1, 2, 0.04); }, true},
         {"m", [] { PcsaftParameters::setparameters(0, 1.001, methaneP.sigma, methaneP.eps); },
          true},
-        {"sigma", [] { PcsaftParameters::setparameters(1, propaneP.m, 3.62, propaneP.eps); },
-         true},
+        {"sigma", [] { PcsaftParameters::setparameters(1, propaneP.m, 3.62, propaneP.eps); }, true},
         {"epsilon/k", [] { PcsaftParameters::setparameters(2, butaneP.m, butaneP.sigma, 223.0); },
          true},
         {"T by an ulp", [&] { T.value_rw().Val() = std::nextafter(T.toDouble(), 300.0); }, true},

@@ -15,7 +15,6 @@
 //
 // The operations of the interface that nothing prepares for this model (deosdV, deosdT,
 // Tcriticalmechanical, the Helmholtz operations) raise an Error.
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -145,23 +144,6 @@ public:
   // contactRdf and packing then belong to its T and x.
   mutable bool pressureAtState_ = false;
 
-  // What the state of precompute was formed from: T and the fractions as passed, and the
-  // form of the derivative context they were read in (the form decides which of their
-  // derivatives arithmetic reads and writes). count -1: no state formed.
-  struct Inputs {
-    Active T;
-    Active x[NC];
-    int count = -1;
-    bool sparse = false, allSlots = false;
-    int directions = 0, denseCount = 0;
-    std::uint64_t mask[BaseActive::denseSlots] = {};
-  };
-  mutable Inputs formedFrom_;
-
-  // Whether the state held was formed from T, x and the parameters in use, and the record
-  // of them after a state is formed.
-  bool holdsState_(const Value& T, const Vector& x) const;
-  void noteState_(const Value& T, const Vector& x) const;
   // Whether the parameters in use are those the pair tables were formed from.
   bool pairsCurrent_() const;
 
@@ -186,7 +168,6 @@ private:
     Active coefADx[7 * NC], coefBDx[7 * NC], coefA[7], coefB[7], zetaPerRho[4];
     Active diameterRatio[NC * NC], contactRdf[NC * NC];
     bool pressureAtState = false;
-    Inputs formedFrom;
   };
   Kept kept_;
   // The members into kept_ (keep) or back from it, the entries of the ncomp components.

@@ -1,11 +1,7 @@
 #include "orvan/phases/EosPcsaft.h"
 
-#include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <iostream>
-#include <iterator>
 #include <limits>
 #include <sstream>
 
@@ -143,12 +139,12 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
     }
   }
   pressureAtState_ = false;
-  if (holdsState_(T, x)) {
+  if (pairsCurrent_() && formedFrom_.matches(T, x, ncomp)) {
     for (int i = 0; i < ncomp; ++i) ORVAN_LOG(4, "x[" << i << "] = " << fractions[i].val());
     return;
   }
   // A state formed in part is formed from nothing the record could name.
-  formedFrom_.count = -1;
+  formedFrom_.forget();
   temperature = T.value();
   // The fractions of the mixture: a two-phase flash hands its phases compositions that sum
   // to 1 only at its solution (and a phase absent from the split never does), and the
@@ -161,61 +157,10 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
     ORVAN_LOG(4, "x[" << i << "] = " << fractions[i].val());
   }
   Qpertpar_();
-  noteState_(T, x);
+  formedFrom_.note(T, x, ncomp);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
-}
-
-namespace {
-
-bool sameBits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-// The same number to the bit in the current form: its value and the derivatives that form
-// keeps (the dense slots, or the pairs of the sparse form).
-bool sameNumber(const Active& a, const Active& b) {
-  if (!sameBits(a.val(), b.val())) return false;
-  if (BaseActive::sparse()) {
-    const std::vector<Active::Pair>&p = a.sparseDerivatives(), &q = b.sparseDerivatives();
-    if (p.size() != q.size()) return false;
-    for (std::size_t k = 0; k < p.size(); ++k)
-      if (p[k].first != q[k].first || !sameBits(p[k].second, q[k].second)) return false;
-    return true;
-  }
-  const double *p = a.denseDerivatives(), *q = b.denseDerivatives();
-  for (int k = 0; k < BaseActive::denseSlots; ++k)
-    if (!sameBits(p[k], q[k])) return false;
-  return true;
-}
-
-}  // namespace
-
-bool EosPcsaft::holdsState_(const Value& T, const Vector& x) const {
-  const Inputs& f = formedFrom_;
-  if (f.count != ncomp || f.sparse != BaseActive::sparse() ||
-      f.allSlots != BaseActive::allSlots() || f.directions != BaseActive::context() ||
-      f.denseCount != BaseActive::denseCount())
-    return false;
-  for (int k = 0; k < BaseActive::denseSlots; ++k)
-    if (f.mask[k] != BaseActive::writeMask_[k]) return false;
-  if (!pairsCurrent_() || !sameNumber(f.T, T.value())) return false;
-  for (int i = 0; i < ncomp; ++i)
-    if (!sameNumber(f.x[i], x[i].value())) return false;
-  return true;
-}
-
-void EosPcsaft::noteState_(const Value& T, const Vector& x) const {
-  Inputs& f = formedFrom_;
-  f.T = T.value();
-  for (int i = 0; i < ncomp; ++i) f.x[i] = x[i].value();
-  f.sparse = BaseActive::sparse();
-  f.allSlots = BaseActive::allSlots();
-  f.directions = BaseActive::context();
-  f.denseCount = BaseActive::denseCount();
-  for (int k = 0; k < BaseActive::denseSlots; ++k) f.mask[k] = BaseActive::writeMask_[k];
-  f.count = ncomp;
 }
 
 bool EosPcsaft::pairsCurrent_() const {
@@ -272,27 +217,10 @@ void EosPcsaft::carryState_(bool keep) {
     }
   }
   for (int c = 0; c < 4; ++c) carry(zetaPerRho[c], k.zetaPerRho[c]);
-  // The state put back is the one its record names.
-  Inputs &held = formedFrom_, &kept = k.formedFrom;
-  carry(held.T, kept.T);
-  for (int i = 0; i < n; ++i) carry(held.x[i], kept.x[i]);
-  if (keep) {
+  if (keep)
     k.pressureAtState = pressureAtState_;
-    kept.count = held.count;
-    kept.sparse = held.sparse;
-    kept.allSlots = held.allSlots;
-    kept.directions = held.directions;
-    kept.denseCount = held.denseCount;
-    std::copy(std::begin(held.mask), std::end(held.mask), std::begin(kept.mask));
-  } else {
+  else
     pressureAtState_ = k.pressureAtState;
-    held.count = kept.count;
-    held.sparse = kept.sparse;
-    held.allSlots = kept.allSlots;
-    held.directions = kept.directions;
-    held.denseCount = kept.denseCount;
-    std::copy(std::begin(kept.mask), std::end(kept.mask), std::begin(held.mask));
-  }
 }
 
 Value EosPcsaft::rho_(const Value& beta, const Value&) const {

@@ -139,7 +139,7 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
     }
   }
   pressureAtState_ = false;
-  if (pairsCurrent_() && formedFrom_.matches(T, x, ncomp)) {
+  if (formedFrom_.matches(T, x, ncomp) && pairsCurrent_()) {
     for (int i = 0; i < ncomp; ++i) ORVAN_LOG(4, "x[" << i << "] = " << fractions[i].val());
     return;
   }

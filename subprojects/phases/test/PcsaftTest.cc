@@ -425,6 +425,65 @@ TEST_F(Pcsaft, PairTablesFollowTheParameters) {
   EXPECT_EQ(moved, 3);
 }
 
+// The state precompute forms where no direction of derivatives exists (on the values alone)
+// is, member by member, the values of the state it forms with derivatives, bit for bit, for
+// pure components, mixtures and absent components.
+TEST_F(Pcsaft, StateOnValuesIsTheStateWithDerivativesBitForBit) {
+  useComponents(3);
+  setStore(ternary());
+  struct Case {
+    double T;
+    std::vector<double> x;
+  };
+  const Case cases[] = {{200.0, {1.0, 0.0, 0.0}},
+                        {150.0, {0.0, 0.0, 1.0}},
+                        {280.0, {0.6, 0.3, 0.1}},
+                        {420.0, {0.2, 0.0, 0.8}},
+                        {333.3, {1e-9, 0.4, 0.6}}};
+  auto members = [](const EosPcsaft& e) {
+    std::vector<double> v;
+    for (int i = 0; i < 3; ++i) {
+      v.push_back(e.diameters[i].val());
+      v.push_back(e.diameterRatio[i + NC * i].val());
+      for (int k = 0; k < 7; ++k) {
+        v.push_back(e.coefADx[i + NC * k].val());
+        v.push_back(e.coefBDx[i + NC * k].val());
+      }
+    }
+    for (int k = 0; k < 7; ++k) {
+      v.push_back(e.coefA[k].val());
+      v.push_back(e.coefB[k].val());
+    }
+    for (int k = 0; k < 4; ++k) v.push_back(e.zetaPerRho[k].val());
+    v.push_back(e.dispersionSum1.val());
+    v.push_back(e.dispersionSum2.val());
+    v.push_back(e.pressure(Value(0.3)).toDouble());
+    return v;
+  };
+  int compared = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K");
+    const std::vector<Value> xs = values(c.x);
+    EosPcsaft plain, active;
+    plain.precompute(Value(c.T, "K"), Vector(xs));
+    const std::vector<double> byValues = members(plain);
+    BaseActive::rollContext(1);
+    Value T(c.T, "K");
+    T.value_rw().setActive(0);
+    active.precompute(T, Vector(xs));
+    const std::vector<double> byDerivatives = members(active);
+    BaseActive::unRollContext();
+    ASSERT_EQ(byValues.size(), byDerivatives.size());
+    for (std::size_t k = 0; k < byValues.size(); ++k) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(byValues[k]),
+                std::bit_cast<std::uint64_t>(byDerivatives[k]))
+          << "entry " << k;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 5 * (3 * 16 + 14 + 4 + 3));
+}
+
 // The pressure and ln phi at the packing fraction 0.4 after precompute(T, x), each value
 // with its derivatives along the context's directions, as raw bits.
 std::vector<std::uint64_t> evaluated(EosPcsaft& eos, const Value& T, const Vector& x,

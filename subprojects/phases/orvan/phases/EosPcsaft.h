@@ -120,6 +120,8 @@ public:
   mutable double sigmaMix3[NC * NC] = {};
   mutable double pairsFrom_[3 * NC + NC * NC] = {};
   mutable int pairsCount_ = -1;
+  // etaCritical of each component's segment number, formed with the pair tables.
+  mutable double etaCritical_[NC] = {};
   mutable Active temperature;
   mutable Active fractions[NC];
   mutable Active packing;
@@ -144,8 +146,12 @@ public:
   // contactRdf and packing then belong to its T and x.
   mutable bool pressureAtState_ = false;
 
-  // Whether the parameters in use are those the pair tables were formed from.
+  // Whether the parameters in use are those the pair tables were formed from, and the
+  // tables formed where they are not.
   bool pairsCurrent_() const;
+  void formPairs_() const;
+  // Qpertpar_ where no direction of derivatives exists: on the values alone.
+  int QpertparValues_() const;
 
   // The equations; each works on the members above.
   int Qpertpar_() const;

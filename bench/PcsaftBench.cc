@@ -330,7 +330,12 @@ void PcsaftLibrary(benchmark::State& st) {
     T.value_rw().setActive(0);
     std::vector<Value> x(s.x->begin(), s.x->end()), lnphi(nc);
     const Vector xv(x);
+    // A flash evaluates every state anew: T moves by an ulp between iterations, so that
+    // precompute forms the state each time instead of keeping the one formed from its inputs.
+    const double temperatures[2] = {s.T, std::nextafter(s.T, 2.0 * s.T)};
+    int k = 0;
     for (auto _ : st) {
+      T.value_rw().Val() = temperatures[k ^= 1];
       Value eta(s.eta);
       eta.value_rw().setActive(1);
       eos.precompute(T, xv);

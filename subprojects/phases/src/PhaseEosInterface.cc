@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -187,7 +189,69 @@ void EosInterface::carry(std::vector<Value>& to, const std::vector<Value>& from)
   for (std::size_t i = 0; i < from.size(); ++i) carry(to[i], from[i]);
 }
 
+namespace {
+
+bool sameBits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The same number to the bit in the current form: its value and the derivatives that form
+// keeps (the dense slots, or the pairs of the sparse form).
+bool sameNumber(const GenericActive<double>& a, const GenericActive<double>& b) {
+  if (!sameBits(a.val(), b.val())) return false;
+  if (BaseActive::sparse()) {
+    const auto &p = a.sparseDerivatives(), &q = b.sparseDerivatives();
+    if (p.size() != q.size()) return false;
+    for (std::size_t k = 0; k < p.size(); ++k)
+      if (p[k].first != q[k].first || !sameBits(p[k].second, q[k].second)) return false;
+    return true;
+  }
+  const double *p = a.denseDerivatives(), *q = b.denseDerivatives();
+  for (int k = 0; k < BaseActive::denseSlots; ++k)
+    if (!sameBits(p[k], q[k])) return false;
+  return true;
+}
+
+}  // namespace
+
+EosInterface::FormedFrom::Form EosInterface::FormedFrom::Form::current() {
+  Form f;
+  f.sparse = BaseActive::sparse();
+  f.allSlots = BaseActive::allSlots();
+  f.directions = BaseActive::context();
+  f.denseCount = BaseActive::denseCount();
+  std::copy(std::begin(BaseActive::writeMask_), std::end(BaseActive::writeMask_),
+            std::begin(f.mask));
+  return f;
+}
+
+bool EosInterface::FormedFrom::matches(const Value& T, const Vector& x, int count) const {
+  if (count_ < 0 || count_ != count || !(form_ == Form::current())) return false;
+  if (!sameNumber(T_, T.value())) return false;
+  for (int i = 0; i < count; ++i)
+    if (!sameNumber(x_[static_cast<std::size_t>(i)], x[i].value())) return false;
+  return true;
+}
+
+void EosInterface::FormedFrom::note(const Value& T, const Vector& x, int count) {
+  T_ = T.value();
+  x_.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) x_[static_cast<std::size_t>(i)] = x[i].value();
+  form_ = Form::current();
+  count_ = count;
+}
+
+void EosInterface::FormedFrom::carryFrom(const FormedFrom& other) {
+  if (&other == this) return;
+  T_ = other.T_;
+  x_.resize(other.x_.size());
+  for (std::size_t i = 0; i < other.x_.size(); ++i) x_[i] = other.x_[i];
+  count_ = other.count_;
+  form_ = other.form_;
+}
+
 void EosInterface::keepState_() {
+  kept_.formedFrom.carryFrom(formedFrom_);
   carry(kept_.beta, beta_);
   carry(kept_.Pcalc, Pcalc_);
   carry(kept_.Pcm, Pcm_);
@@ -197,6 +261,7 @@ void EosInterface::keepState_() {
 }
 
 void EosInterface::putBackState_() {
+  formedFrom_.carryFrom(kept_.formedFrom);
   carry(beta_, kept_.beta);
   carry(Pcalc_, kept_.Pcalc);
   carry(Pcm_, kept_.Pcm);
@@ -471,12 +536,24 @@ Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
     if (settled || std::fabs(hi - lo) <= 1e-15 * b) break;
   }
   // One Newton step in Value at the plain root: g is 0 there to rounding, and the step
-  // carries -(dg/dT, dg/dx) / (dg/dbeta), the implicit function's derivatives.
+  // carries -(dg/dT, dg/dx) / (dg/dbeta), the implicit function's derivatives. dg/dbeta
+  // enters as a number held fixed, so it is formed on plain numbers (rawSlope is the slope
+  // of slopeAt to the bit); where either side cannot be formed, slopeAt raises its Error.
   const double h = 1e-6 * std::min(b, std::fabs(top - b));
-  Value slope = (slopeAt(b + h) - slopeAt(b - h)) / (2.0 * h);
-  slope.value_rw().clearderivative();
-  if (!(std::fabs(slope.toDouble()) > 0.0)) return Value(none);
-  return Value(b) - (slopeAt(b) - margin) / slope;
+  const double up = rawSlope(T, b + h, sumx), down = rawSlope(T, b - h, sumx);
+  if (!std::isfinite(up) || !std::isfinite(down)) {
+    Value slope = (slopeAt(b + h) - slopeAt(b - h)) / (2.0 * h);
+    slope.value_rw().clearderivative();
+    if (!(std::fabs(slope.toDouble()) > 0.0)) return Value(none);
+    return Value(b) - (slopeAt(b) - margin) / slope;
+  }
+  const double dg = (up - down) / (2.0 * h);
+  if (!(std::fabs(dg) > 0.0)) return Value(none);
+  const Value at = slopeAt(b);
+  // The slope's unit, with no derivatives.
+  Value slope = at;
+  slope.value_rw() = dg;
+  return Value(b) - (at - margin) / slope;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

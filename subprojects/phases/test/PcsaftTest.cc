@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <numbers>
 #include <string>
@@ -197,6 +199,17 @@ std::vector<Value> values(const std::vector<double>& x) {
   return v;
 }
 
+// The states of the bit-for-bit tests of the ternary: pure components, a mixture and absent
+// components.
+struct StateCase {
+  double T;
+  std::vector<double> x;
+};
+const StateCase stateCases[] = {{200.0, {1.0, 0.0, 0.0}},
+                                {150.0, {0.0, 0.0, 1.0}},
+                                {280.0, {0.6, 0.3, 0.1}},
+                                {420.0, {0.2, 0.0, 0.8}}};
+
 // ---- the parameter store ---------------------------------------------------------------
 
 TEST_F(Pcsaft, StoreResizeKeepsTheEntriesInUseAndRefusesOutsideItsRange) {
@@ -308,16 +321,8 @@ TEST_F(Pcsaft, NegativePressureIsReportedAsTheSmallPositiveBound) {
 TEST_F(Pcsaft, ScanPressureIsThePressureBitForBit) {
   useComponents(3);
   setStore(ternary());
-  struct Case {
-    double T;
-    std::vector<double> x;
-  };
-  const Case cases[] = {{200.0, {1.0, 0.0, 0.0}},
-                        {150.0, {0.0, 0.0, 1.0}},
-                        {280.0, {0.6, 0.3, 0.1}},
-                        {420.0, {0.2, 0.0, 0.8}}};
   int points = 0, differ = 0, negative = 0;
-  for (const Case& c : cases) {
+  for (const StateCase& c : stateCases) {
     SCOPED_TRACE(std::to_string(c.T) + " K");
     EosPcsaft eos;
     const std::vector<Value> xs = values(c.x);
@@ -354,16 +359,8 @@ TEST_F(Pcsaft, ScanPressureIsThePressureBitForBit) {
 TEST_F(Pcsaft, PlainFugacitiesAreThePhasesBitForBit) {
   useComponents(3);
   setStore(ternary());
-  struct Case {
-    double T;
-    std::vector<double> x;
-  };
-  const Case cases[] = {{200.0, {1.0, 0.0, 0.0}},
-                        {150.0, {0.0, 0.0, 1.0}},
-                        {280.0, {0.6, 0.3, 0.1}},
-                        {420.0, {0.2, 0.0, 0.8}}};
   int points = 0, differ = 0;
-  for (const Case& c : cases) {
+  for (const StateCase& c : stateCases) {
     SCOPED_TRACE(std::to_string(c.T) + " K");
     EosPcsaft eos;
     const std::vector<Value> xs = values(c.x);
@@ -421,6 +418,137 @@ TEST_F(Pcsaft, PairTablesFollowTheParameters) {
     if (again != before) ++moved;
   }
   EXPECT_EQ(moved, 3);
+}
+
+// The state precompute forms where no direction of derivatives exists (on the values alone)
+// is, member by member, the values of the state it forms with derivatives, bit for bit, for
+// pure components, mixtures and absent components.
+TEST_F(Pcsaft, StateOnValuesIsTheStateWithDerivativesBitForBit) {
+  useComponents(3);
+  setStore(ternary());
+  auto members = [](const EosPcsaft& e) {
+    std::vector<double> v;
+    for (int i = 0; i < 3; ++i) {
+      v.push_back(e.diameters[i].val());
+      v.push_back(e.diameterRatio[i + NC * i].val());
+      for (int k = 0; k < 7; ++k) {
+        v.push_back(e.coefADx[i + NC * k].val());
+        v.push_back(e.coefBDx[i + NC * k].val());
+      }
+    }
+    for (int k = 0; k < 7; ++k) {
+      v.push_back(e.coefA[k].val());
+      v.push_back(e.coefB[k].val());
+    }
+    for (int k = 0; k < 4; ++k) v.push_back(e.zetaPerRho[k].val());
+    v.push_back(e.dispersionSum1.val());
+    v.push_back(e.dispersionSum2.val());
+    v.push_back(e.pressure(Value(0.3)).toDouble());
+    return v;
+  };
+  int compared = 0;
+  for (const StateCase& c : stateCases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K");
+    const std::vector<Value> xs = values(c.x);
+    EosPcsaft plain, active;
+    plain.precompute(Value(c.T, "K"), Vector(xs));
+    const std::vector<double> byValues = members(plain);
+    BaseActive::rollContext(1);
+    Value T(c.T, "K");
+    T.value_rw().setActive(0);
+    active.precompute(T, Vector(xs));
+    const std::vector<double> byDerivatives = members(active);
+    BaseActive::unRollContext();
+    ASSERT_EQ(byValues.size(), byDerivatives.size());
+    for (std::size_t k = 0; k < byValues.size(); ++k) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(byValues[k]),
+                std::bit_cast<std::uint64_t>(byDerivatives[k]))
+          << "entry " << k;
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 4 * (3 * 16 + 14 + 4 + 3));
+}
+
+// The pressure and ln phi at the packing fraction 0.4 after precompute(T, x), each value
+// with its derivatives along the context's directions, as raw bits.
+std::vector<std::uint64_t> evaluated(EosPcsaft& eos, const Value& T, const Vector& x,
+                                     int directions) {
+  eos.precompute(T, x);
+  eos.beta_ = Value(0.4);
+  const Value P = eos.pressure(eos.beta_);
+  std::vector<Value> lnphi(3);
+  eos.preparefugacity_eos(P, T, x, One, PhaseType::liquid, lnphi);
+  std::vector<std::uint64_t> out;
+  const std::vector<const Value*> results = {&P, &lnphi[0], &lnphi[1], &lnphi[2]};
+  for (const Value* v : results) {
+    out.push_back(std::bit_cast<std::uint64_t>(v->toDouble()));
+    for (int d = 0; d < directions; ++d)
+      out.push_back(std::bit_cast<std::uint64_t>(v->value().der(d)));
+  }
+  return out;
+}
+
+// A model precomputed at T and x again, after a change of any input between the two calls
+// (a parameter, k_ij, T or a fraction by one ulp, a derivative of T alone, a probe at another
+// state), gives a fresh model's pressure and ln phi with every derivative, in the dense and
+// the sparse form of the derivatives; the same inputs give the same numbers.
+TEST_F(Pcsaft, ARepeatedPrecomputeFollowsEveryChangeOfItsInputs) {
+  useComponents(3);
+  int compared = 0, moved = 0;
+  // Four directions hold the derivatives inline, seven as sparse pairs.
+  for (int directions : {4, 7}) {
+    SCOPED_TRACE(std::to_string(directions) + " directions");
+    setStore(ternary());
+    BaseActive::rollContext(directions);
+    Value T(250.0, "K");
+    T.value_rw().setActive(0);
+    std::vector<Value> xs = values({0.5, 0.3, 0.2});
+    for (int k = 0; k < 3; ++k) xs[static_cast<std::size_t>(k)].value_rw().setActive(1 + k);
+    const Vector x(xs);
+    EosPcsaft used;
+    std::vector<std::uint64_t> before = evaluated(used, T, x, directions);
+    struct Change {
+      const char* what;
+      std::function<void()> apply;
+      bool moves;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, false},
+        {"k_ij", [] { PcsaftParameters::setkij(1, 2, 0.04); }, true},
+        {"m", [] { PcsaftParameters::setparameters(0, 1.001, methaneP.sigma, methaneP.eps); },
+         true},
+        {"sigma", [] { PcsaftParameters::setparameters(1, propaneP.m, 3.62, propaneP.eps); }, true},
+        {"epsilon/k", [] { PcsaftParameters::setparameters(2, butaneP.m, butaneP.sigma, 223.0); },
+         true},
+        {"T by an ulp", [&] { T.value_rw().Val() = std::nextafter(T.toDouble(), 300.0); }, true},
+        {"a fraction by an ulp",
+         [&] { xs[1].value_rw().Val() = std::nextafter(xs[1].toDouble(), 1.0); }, true},
+        {"a derivative of T", [&] { T.value_rw().setDer(0, 0.5); }, true},
+        {"a probe at another T and x",
+         [&] {
+           const std::vector<Value> other = values({0.1, 0.1, 0.8});
+           const Phase::EosInterface::Untouched untouched(used);
+           used.precompute(Value(320.0, "K"), Vector(other));
+           used.pressure(Value(0.2));
+         },
+         false},
+    };
+    for (const Change& c : changes) {
+      SCOPED_TRACE(c.what);
+      c.apply();
+      const std::vector<std::uint64_t> again = evaluated(used, T, x, directions);
+      EosPcsaft fresh;
+      EXPECT_EQ(again, evaluated(fresh, T, x, directions));
+      EXPECT_EQ(again != before, c.moves);
+      ++compared;
+      if (again != before) ++moved;
+      before = again;
+    }
+    BaseActive::unRollContext();
+  }
+  EXPECT_EQ(compared, 2 * 9);
+  EXPECT_EQ(moved, 2 * 7);
 }
 
 TEST_F(Pcsaft, TernaryAgainstTheReferenceAndTheIdentities) {

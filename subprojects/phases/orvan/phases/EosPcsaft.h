@@ -56,7 +56,10 @@ public:
   Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
                   Orvan::Utility::PhaseType type) const override;
   // Refused (ErrorRunTime) when the store's count is not the component count or a
-  // component has m <= 0, sigma <= 0 or epsilon/k < 0 (unset parameters included).
+  // component has m <= 0, sigma <= 0 or epsilon/k < 0 (unset parameters included). Where the
+  // state held was formed from the same T, x and parameters, to the bit and in the same form
+  // of the derivative context, it is that state already: nothing is formed again (a phase's
+  // prepare, its pressure and the end of its branch all install the flash's T and x).
   void precompute(const Value& T, const Vector& x) const override;
   // The molar density (kmol/m3) of the packing fraction beta at the last precompute.
   Value rho_(const Value& beta, const Value& sumx) const override;
@@ -117,6 +120,8 @@ public:
   mutable double sigmaMix3[NC * NC] = {};
   mutable double pairsFrom_[3 * NC + NC * NC] = {};
   mutable int pairsCount_ = -1;
+  // etaCritical of each component's segment number, formed with the pair tables.
+  mutable double etaCritical_[NC] = {};
   mutable Active temperature;
   mutable Active fractions[NC];
   mutable Active packing;
@@ -140,6 +145,13 @@ public:
   // Whether a pressure followed the last precompute: pressureResult, pressureDerivative,
   // contactRdf and packing then belong to its T and x.
   mutable bool pressureAtState_ = false;
+
+  // Whether the parameters in use are those the pair tables were formed from, and the
+  // tables formed where they are not.
+  bool pairsCurrent_() const;
+  void formPairs_() const;
+  // Qpertpar_ where no direction of derivatives exists: on the values alone.
+  int QpertparValues_() const;
 
   // The equations; each works on the members above.
   int Qpertpar_() const;

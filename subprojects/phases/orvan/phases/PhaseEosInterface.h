@@ -12,6 +12,7 @@
 // Helmholtz derivatives. A trial point where the pressure cannot be formed (beta on the
 // bound that a correction divides by, a pressure that is not finite) is refused with an
 // Error, so that the solver steps back instead of carrying infinities.
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -189,6 +190,36 @@ public:
   mutable Value cpResidual_;
 
 protected:
+  // The inputs a model's precompute formed its state from: T and the first count entries of
+  // x as passed, each with the derivatives of the form of the derivative context it was read
+  // in, and that form (which slots or pairs arithmetic reads and writes). A precompute that
+  // finds its inputs equal to these to the bit, in the same form, and its own parameters
+  // unchanged, holds the state it would form and need not form it again; a model that
+  // forms its state notes its inputs after it and forgets them before it. The snapshot of a
+  // probe puts the record back with the state it names.
+  class FormedFrom {
+  public:
+    bool matches(const Value& T, const Vector& x, int count) const;
+    void note(const Value& T, const Vector& x, int count);
+    void forget() { count_ = -1; }
+    // Into this record from another, in the current form.
+    void carryFrom(const FormedFrom& other);
+
+  private:
+    struct Form {
+      bool sparse = false, allSlots = false;
+      int directions = 0, denseCount = 0;
+      std::uint64_t mask[BaseActive::denseSlots] = {};
+      static Form current();
+      bool operator==(const Form&) const = default;
+    };
+    GenericActive<double> T_;
+    std::vector<GenericActive<double>> x_;
+    int count_ = -1;
+    Form form_;
+  };
+  mutable FormedFrom formedFrom_;
+
   // The branch end of branchEnd after precompute(T, x), whatever the temperature.
   Value branchEndAfterPrecompute(const Value& T, const Value& sumx,
                                  Orvan::Utility::PhaseType type) const;
@@ -208,6 +239,7 @@ private:
   struct Kept {
     Value beta, Pcalc, Pcm, dpdbeta, betac;
     double pcalcBeta = 0.0;
+    FormedFrom formedFrom;
   };
   Kept kept_;
 };

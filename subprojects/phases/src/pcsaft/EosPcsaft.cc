@@ -78,7 +78,7 @@ const Value& EosPcsaft::betac(const Value& sumx) const {
   ORVAN_LOG(3, "Entered");
   betac_ = Zero;
   for (int i = 0; i < ncomp; ++i) {
-    const double etac = etaCritical(segments[i]);
+    const double etac = etaCritical_[i];
     betac_ += Value(fractions[i], dimensionlessUnit) * etac;
   }
   betac_ /= sumx;
@@ -138,8 +138,14 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
       throw ErrorRunTime(function, text.str());
     }
   }
-  temperature = T.value();
   pressureAtState_ = false;
+  if (formedFrom_.matches(T, x, ncomp) && pairsCurrent_()) {
+    for (int i = 0; i < ncomp; ++i) ORVAN_LOG(4, "x[" << i << "] = " << fractions[i].val());
+    return;
+  }
+  // A state formed in part is formed from nothing the record could name.
+  formedFrom_.forget();
+  temperature = T.value();
   // The fractions of the mixture: a two-phase flash hands its phases compositions that sum
   // to 1 only at its solution (and a phase absent from the split never does), and the
   // density, pressure and ln phi of a mixture do not change with the amount passed.
@@ -151,9 +157,22 @@ void EosPcsaft::precompute(const Value& T, const Vector& x) const try {
     ORVAN_LOG(4, "x[" << i << "] = " << fractions[i].val());
   }
   Qpertpar_();
+  formedFrom_.note(T, x, ncomp);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+bool EosPcsaft::pairsCurrent_() const {
+  const int n = ncomp;
+  bool same = pairsCount_ == n;
+  for (int i = 0; i < n && same; ++i)
+    for (int c = 0; c < 3; ++c) same = same && pairsFrom_[i + NC * c] == parame[i + NC * c];
+  for (int k = 0; k < n * n && same; ++k) {
+    const int i = k % n, j = k / n;
+    same = pairsFrom_[3 * NC + i + NC * j] == kij[i + NC * j];
+  }
+  return same;
 }
 
 void EosPcsaft::keepState_() {
@@ -326,8 +345,87 @@ void EosPcsaft::calculatePressureEos_(const Value& T, const Vector& x, const Val
   throw;
 }
 
+void EosPcsaft::formPairs_() const {
+  const int n = ncomp;
+  // The pair tables, where the parameters in use are not those they were formed from.
+  if (pairsCurrent_()) return;
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const double ee = parame[i + 2 * NC] * parame[j + 2 * NC];
+      sigmaMix[i + NC * j] = (parame[i + NC] + parame[j + NC]) * 0.5;
+      epsilonMix[i + NC * j] = pow_dd(&ee, &half) * (1.0 - kij[i + NC * j]);
+      sigmaMix3[i + NC * j] = pow_dd(&sigmaMix[i + NC * j], &three);
+    }
+  for (int i = 0; i < n; ++i) etaCritical_[i] = etaCritical(parame[i]);
+  for (int i = 0; i < n; ++i)
+    for (int c = 0; c < 3; ++c) pairsFrom_[i + NC * c] = parame[i + NC * c];
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) pairsFrom_[3 * NC + i + NC * j] = kij[i + NC * j];
+  pairsCount_ = n;
+}
+
+// Qpertpar_ on the values: the same operations in the same order, each member given its
+// value (no derivative is written where no direction exists).
+int EosPcsaft::QpertparValues_() const {
+  const int n = ncomp;
+  const double T = temperature.val();
+  double d[NC], x[NC];
+  for (int i = 0; i < n; ++i) {
+    const double mi = parame[i], si = parame[i + NC], ei = parame[i + 2 * NC];
+    segments[i] = mi;
+    double u = ei * -3.0;
+    u = u / T;
+    const double e = std::exp(u);
+    d[i] = si * (1.0 - 0.12 * e);
+    diameters[i] = d[i];
+    x[i] = fractions[i].val();
+  }
+  double S[4] = {0.0, 0.0, 0.0, 0.0};
+  for (int i = 0; i < n; ++i) {
+    const double xm = x[i] * segments[i];
+    S[0] += xm;
+    S[1] += xm * d[i];
+    const double d2 = d[i] * d[i];
+    S[2] += xm * d2;
+    S[3] += xm * (d2 * d[i]);
+  }
+  for (int k = 0; k < 4; ++k) zetaPerRho[k] = (pi / 6.0) * S[k];
+  for (int i = 0; i < n; ++i) diameterRatio[i + NC * i] = d[i] * d[i] / (d[i] + d[i]);
+  const double mbar = S[0];
+  const double f1 = 1.0 - 1.0 / mbar;
+  const double f2 = f1 * (1.0 - 2.0 / mbar);
+  const double h1 = 1.0 / (mbar * mbar);
+  const double h2 = 3.0 * h1 - 4.0 * h1 / mbar;
+  for (int k = 0; k < 7; ++k) {
+    coefA[k] = (tableA[k][0] + f1 * tableA[k][1]) + f2 * tableA[k][2];
+    coefB[k] = (tableB[k][0] + f1 * tableB[k][1]) + f2 * tableB[k][2];
+    const double ga = h1 * tableA[k][1] + h2 * tableA[k][2];
+    const double gb = h1 * tableB[k][1] + h2 * tableB[k][2];
+    for (int c = 0; c < n; ++c) {
+      coefADx[c + NC * k] = segments[c] * ga;
+      coefBDx[c + NC * k] = segments[c] * gb;
+    }
+  }
+  double D1 = 0.0, D2 = 0.0;
+  const double invT = 1.0 / T;
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j) {
+      const double base = (x[i] * x[j]) * (segments[i] * segments[j] * sigmaMix3[i + NC * j]);
+      const double eT = epsilonMix[i + NC * j] * invT;
+      D1 += base * eT;
+      D2 += base * (eT * eT);
+    }
+  dispersionSum1 = D1;
+  dispersionSum2 = D2;
+  return 0;
+}
+
 int EosPcsaft::Qpertpar_() const {
   const int n = ncomp;
+  formPairs_();
+  // Where arithmetic writes no derivative (no direction exists), the state is its values.
+  if (!BaseActive::sparse() && !BaseActive::allSlots() && BaseActive::denseCount() == 0)
+    return QpertparValues_();
   const Active& T = temperature;
   for (int i = 0; i < n; ++i) {
     const double mi = parame[i], si = parame[i + NC], ei = parame[i + 2 * NC];
@@ -336,28 +434,6 @@ int EosPcsaft::Qpertpar_() const {
     u = u / T;
     const Active e = exp(u);
     diameters[i] = si * (1.0 - 0.12 * e);
-  }
-  // The pair tables, where the parameters in use are not those they were formed from.
-  bool same = pairsCount_ == n;
-  for (int i = 0; i < n && same; ++i)
-    for (int c = 0; c < 3; ++c) same = same && pairsFrom_[i + NC * c] == parame[i + NC * c];
-  for (int k = 0; k < n * n && same; ++k) {
-    const int i = k % n, j = k / n;
-    same = pairsFrom_[3 * NC + i + NC * j] == kij[i + NC * j];
-  }
-  if (!same) {
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) {
-        const double ee = parame[i + 2 * NC] * parame[j + 2 * NC];
-        sigmaMix[i + NC * j] = (parame[i + NC] + parame[j + NC]) * 0.5;
-        epsilonMix[i + NC * j] = pow_dd(&ee, &half) * (1.0 - kij[i + NC * j]);
-        sigmaMix3[i + NC * j] = pow_dd(&sigmaMix[i + NC * j], &three);
-      }
-    for (int i = 0; i < n; ++i)
-      for (int c = 0; c < 3; ++c) pairsFrom_[i + NC * c] = parame[i + NC * c];
-    for (int j = 0; j < n; ++j)
-      for (int i = 0; i < n; ++i) pairsFrom_[3 * NC + i + NC * j] = kij[i + NC * j];
-    pairsCount_ = n;
   }
   Active S[4] = {Active(0.0), Active(0.0), Active(0.0), Active(0.0)};
   for (int i = 0; i < n; ++i) {

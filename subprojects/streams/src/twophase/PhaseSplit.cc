@@ -138,6 +138,23 @@ double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, d
   return none;
 }
 
+// How far ln phi of x on its root at beta moves across the root searches' resolution alone
+// (both settle beta to about 1e-15 of itself): a phase's ln phi reads its raw pressure, which
+// a dense liquid at a few kPa moves by some 1e-9 of P across it (water at 10 kPa and 268 K),
+// two orders above the substitution's stop. The model is left precomputed at T and x.
+double lnphiResolution(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
+                       double beta) {
+  try {
+    const Value t = kelvin(T);
+    eos.precompute(t, Vector(asValues(x)));
+    double slope = 0.0;
+    eos.rawPressure(t, beta, slope);
+    return std::isfinite(slope) ? 1e-15 * beta * std::fabs(slope) / P : 0.0;
+  } catch (Error&) {
+    return 0.0;
+  }
+}
+
 // The root of x (X for the models) rootNear follows from beta0; false where none or g infinite.
 bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                   const Vector& X, double beta0, Root& out) {
@@ -442,6 +459,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   // liquid of its own kind). A trial near one that started or a phase found is skipped.
   double gBest = feed.g;
   Split best;
+  int steps = 0;
   std::vector<std::vector<double>> near;  // the trials that started, the phases found
   auto substitute = [&](const Trial& t, bool fromVapour, bool skipNear) {
     const std::vector<double> w = normalised(t.W);
@@ -456,7 +474,13 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     double alfa = 0.5, change = 1.0;
     std::vector<double> x(n), y(n);
     bool check = true, checked = true;
-    for (int it = 0; it < 2000 && (change > 1e-11 || !checked); ++it) {
+    // Settled: ln K moves by less than 1e-11, or by no more than two roundings of the roots and
+    // no less than one of the two steps before: the full search and the followed root land a
+    // few units of beta's last digit apart, which no further step removes; a real change shrinks.
+    bool settled = false;
+    double earlier = 1.0;  // the change two steps back
+    for (int it = 0; it < 2000 && (!settled || !checked); ++it) {
+      ++steps;
       alfa = twofluid::rachfordRiceWithinPoles(K, z);
       if (!(alfa > 0.0 && alfa < 1.0) && it > 50) break;
       const double a = std::clamp(alfa, -1e6, 1e6);
@@ -468,14 +492,19 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       y = normalised(y);
       checked = check || it % 10 == 0;
       if (!trackedRoot(eos, P, T, x, rl, checked) || !trackedRoot(eos, P, T, y, rv, checked)) break;
+      const double before = std::min(change, earlier);
+      earlier = change;
       change = 0.0;
       for (std::size_t i = 0; i < n; ++i) {
         const double Kn = std::exp(rl.lnphi[i] - rv.lnphi[i]);
         if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Kn / K[i])));
         K[i] = Kn;
       }
+      settled = !(change > 1e-11) || (change >= before && change < 1e-7 &&
+                                      change <= 2.0 * (lnphiResolution(eos, P, T, x, rl.beta) +
+                                                       lnphiResolution(eos, P, T, y, rv.beta)));
       // A converged step on tracked roots is taken only after one more with full searches.
-      check = !(change > 1e-11) && !checked;
+      check = settled && !checked;
     }
     alfa = twofluid::rachfordRiceWithinPoles(K, z);
     const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;
@@ -515,6 +544,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     substitute(again, again.root.beta < feed.beta, false);
     if (!(gBest < before)) break;
   }
+  best.steps = steps;
   if (best.twoPhase) {
     out = best;
     refreshK(eos, P, T, out);
@@ -543,6 +573,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     if (nearest != nullptr && nearest->sumW > 1.0 - 1e-4 && nearest->root.beta < feed.beta)
       vapour = false;
   }
+  out.steps = steps;
   out.alfa = vapour ? 1.0 : 0.0;
   (vapour ? out.betaV : out.betaL) = feed.beta;
   (vapour ? out.y : out.x) = z;

@@ -20,6 +20,7 @@ struct Split {
   std::vector<double> K, x, y;
   double betaV = 0.0, betaL = 0.0;
   double residual = 0.0;  // the largest |ln f_V - ln f_L| of a two-phase end, else 0
+  int steps = 0;          // the substitution steps taken over every start
 };
 
 // Whether a two-phase state (x liquid, y vapour, normalised here) is an equilibrium split of z:

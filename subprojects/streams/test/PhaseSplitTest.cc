@@ -1,0 +1,79 @@
+// The phase split of the two-fluid equation-of-state streams, in plain numbers: its
+// substitution ends where ln K stops moving, by the roots' rounding as well as by the split's.
+// A water-rich liquid at a few kPa takes ln phi from its raw pressure, which one unit of
+// beta's last digit moves by some 1e-10 of P: the full root search and the followed root
+// land a few such units apart, and a stop at 1e-11 alone cycles to the step limit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "StreamChecks.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/streams/StreamTwo.h"
+#include "twophase/PhaseSplit.h"
+
+namespace {
+
+class PhaseSplit : public teststreams::WithKernelComponents {
+protected:
+  // The vapour model of a Peng-Robinson stream of its own.
+  Phase::EosInterface& eos() {
+    model_ =
+        teststreams::pt("StreamPengRobinsonLiquidVapor", 6.5e5, 333.15, teststreams::kernelFeed);
+    auto& two = dynamic_cast<StreamVlTx&>(*model_);
+    return dynamic_cast<Phase::EosInterface&>(two.VphaseGeneric->model());
+  }
+  std::unique_ptr<Stream> model_;
+};
+
+// The kernel gas at 10 kPa condenses its water: at 268.4 K the substitution ran its 2,000
+// steps (81 ms), at 260.6 K five. Both settle in a few steps on the same split.
+TEST_F(PhaseSplit, TheKernelGasCondensingWaterSettlesInAFewSteps) {
+  Phase::EosInterface& e = eos();
+  struct Case {
+    double T, alfa;
+    int steps;
+  } cases[] = {{260.6, 0.958959763941625, 10}, {268.4, 0.974529433668586, 10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.T);
+    twofluid::Split s;
+    std::string why;
+    ASSERT_TRUE(twofluid::phaseSplit(e, 10e3, c.T, teststreams::kernelFeed, s, why)) << why;
+    EXPECT_TRUE(s.twoPhase);
+    EXPECT_NEAR(s.alfa, c.alfa, 1e-9);
+    EXPECT_LE(s.steps, c.steps);
+    EXPECT_LE(s.residual, 1e-8);
+  }
+}
+
+// The region around it: three feeds (the kernel gas, CO2/CH4 30/70, the water-rich
+// CO2/CH4/water 5/5/90) at 5 to 100 kPa and 250 to 290 K in 1 K steps. No split runs to the
+// step limit (before: 92 of 615, 2,000 steps each), and each side of the boundary stays.
+TEST_F(PhaseSplit, NoSplitNearTheWaterDewPointRunsToTheLimit) {
+  Phase::EosInterface& e = eos();
+  const std::vector<std::vector<double>> feeds = {
+      teststreams::kernelFeed, {0.3, 0.7, 0, 0, 0}, {0.05, 0.05, 0.9, 0, 0}};
+  int splits = 0, two = 0, limit = 0, most = 0;
+  for (double P : {5e3, 10e3, 20e3, 55.6e3, 1e5})
+    for (int k = 0; k <= 40; ++k)
+      for (const std::vector<double>& z : feeds) {
+        twofluid::Split s;
+        std::string why;
+        if (!twofluid::phaseSplit(e, P, 250.0 + k, z, s, why)) continue;
+        ++splits;
+        two += s.twoPhase ? 1 : 0;
+        limit += s.steps >= 2000 ? 1 : 0;
+        most = std::max(most, s.steps);
+      }
+  EXPECT_EQ(splits, 615);
+  EXPECT_EQ(two, 366);
+  EXPECT_EQ(limit, 0);
+  EXPECT_LE(most, 40);
+}
+
+}  // namespace

@@ -42,12 +42,9 @@ public:
   }
   // b_i in m3/kmol.
   virtual Value b(int i) const = 0;
-  // b(i) on plain numbers into bi, equal to its value bit for bit; false where the form has
-  // no such form.
-  virtual bool b(int i, double& bi) const {
-    (void)i, (void)bi;
-    return false;
-  }
+  // b(i) on plain numbers into bi, equal to its value bit for bit: OmegaB R Tc/Pc in every
+  // form.
+  bool b(int i, double& bi) const;
   // Pressure and its derivatives at the molar volume v for per-kmol a and b.
   virtual Value eos(const Value& T, const Value& v, const Value& a, const Value& b) const = 0;
   virtual Value deosdv(const Value& T, const Value& v, const Value& a, const Value& b) const = 0;
@@ -173,8 +170,8 @@ public:
 
   using Interface::a;
   Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const override;
+  using Interface::b;
   Value b(int i) const override;
-  bool b(int i, double& bi) const override;
   using Interface::deosdT;
   using Interface::eos;
   Value eos(const Value& T, const Value& v, const Value& a, const Value& b) const override;
@@ -193,8 +190,8 @@ public:
 
   Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const override;
   bool a(int i, double T, double& ai, double& dadT, double& d2adT2) const override;
+  using Interface::b;
   Value b(int i) const override;
-  bool b(int i, double& bi) const override;
   using Interface::deosdT;
   using Interface::eos;
   Value eos(const Value& T, const Value& v, const Value& a, const Value& b) const override;

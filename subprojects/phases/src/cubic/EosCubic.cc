@@ -55,11 +55,9 @@ const PlainUnits& plainUnits() {
   static const PlainUnits units = [] {
     const Value T(1.0, "K"), P(1.0, "Pa"), U(1.0, "kg/m3");
     const Value a = R * R * T / P * T, q = sqrt(a * U);
-    return PlainUnits{T.packedUnit(),           P.packedUnit(),
-                      a.packedUnit(),           (a / T).packedUnit(),
-                      (a / T / T).packedUnit(), q.packedUnit(),
-                      (q / T).packedUnit(),     (q / T / T).packedUnit(),
-                      (R * T / P).packedUnit()};
+    return PlainUnits{T.packedUnit(),       P.packedUnit(),           a.packedUnit(),
+                      (a / T).packedUnit(), (a / T / T).packedUnit(), q.packedUnit(),
+                      (q / T).packedUnit(), (q / T / T).packedUnit(), (R * T / P).packedUnit()};
   }();
   return units;
 }
@@ -151,6 +149,12 @@ void Interface::precompute(const Value& T, const Vector& x) const try {
   throw;
 }
 
+bool Interface::b(int i, double& bi) const {
+  const ComponentGeneric& c = *components[i];
+  bi = OmegaB_ * R.toDouble() * c.Tc().toDouble() / c.Pc().toDouble();
+  return true;
+}
+
 bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
   // The work values on the stack: the split runs this by the thousand, and a heap block
   // for each would cost as much as the numbers. Longer lists take the Value form.
@@ -177,9 +181,8 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
     dq[k] = u * da[k] / (2.0 * q[k]);
     d2q[k] = u * d2a[k] / (2.0 * q[k]) - dq[k] * dq[k] / q[k];
     if (!b(i, bi[k])) return false;
-    if (!std::isfinite(q[k]) || !(q[k] != 0.0) || !std::isfinite(dq[k]) ||
-        !std::isfinite(d2q[k]) || !std::isfinite(da[k]) || !std::isfinite(d2a[k]) ||
-        !std::isfinite(bi[k]))
+    if (!std::isfinite(q[k]) || !(q[k] != 0.0) || !std::isfinite(dq[k]) || !std::isfinite(d2q[k]) ||
+        !std::isfinite(da[k]) || !std::isfinite(d2a[k]) || !std::isfinite(bi[k]))
       return false;
   }
   double S0 = 0.0, S1 = 0.0, S2 = 0.0;
@@ -208,10 +211,6 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
     A += xk * am[k];
     dA += xk * dam[k];
     d2A += xk * d2am[k];
-  }
-  for (std::size_t k = 0; k < n; ++k) {
-    const double xk = x[static_cast<int>(k)].toDouble();
-    if (xk == 0.0) continue;
     B += xk * bi[k];
   }
   for (std::size_t k = 0; k < n; ++k) {
@@ -496,9 +495,9 @@ void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector
         amixi_[k].packedUnit() == units.a && b(i, bi) &&
         dimensionless(units.b, common.packedUnit()) &&
         dimensionless(units.a, twoFOverT.packedUnit()))
-      out[k] = Value(shared.toDouble() + bi * common.toDouble() -
-                         twoFOverT.toDouble() * amixi_[k].toDouble(),
-                     shared.packedUnit());
+      out[k] = Value(
+          shared.toDouble() + bi * common.toDouble() - twoFOverT.toDouble() * amixi_[k].toDouble(),
+          shared.packedUnit());
     else
       out[k] = shared + b(i) * common - twoFOverT * amixi_[k];
     if (!std::isfinite(out[static_cast<std::size_t>(i)].toDouble()))

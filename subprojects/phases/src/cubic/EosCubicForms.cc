@@ -17,6 +17,21 @@ namespace Phase::EosCubic {
 
 namespace {
 const ComponentGeneric& component(int i) { return *components[i]; }
+
+double plain(double v) { return v; }
+double plain(const Value& v) { return v.toDouble(); }
+
+// The slopes of Soave's temperature function, one formula for Values and plain numbers.
+template <class N>
+N soaveSlope(const N& omega) {
+  return 0.48 + omega * (1.574 - 0.176 * omega);
+}
+
+template <class N>
+N pengRobinsonSlope(const N& omega) {
+  if (plain(omega) < 0.5) return 0.37464 + omega * (1.54226 - 0.26992 * omega);
+  return 0.3796 + omega * (1.485 + omega * (0.01666 * omega - 0.1644));
+}
 }  // namespace
 
 // ---- Van der Waals --------------------------------------------------------------------
@@ -39,12 +54,6 @@ Value VanDerWaals::a(int i, const Value&, Value& dadT, Value& d2adT2) const try 
 Value VanDerWaals::b(int i) const {
   const ComponentGeneric& c = component(i);
   return OmegaB_ * R * c.Tc() / c.Pc();
-}
-
-bool VanDerWaals::b(int i, double& bi) const {
-  const ComponentGeneric& c = component(i);
-  bi = OmegaB_ * R.toDouble() * c.Tc().toDouble() / c.Pc().toDouble();
-  return true;
 }
 
 Value VanDerWaals::eos(const Value& T, const Value& v, const Value& a, const Value& b) const try {
@@ -128,12 +137,6 @@ Value KwongPengRedlichRobinsonSoave::b(int i) const {
   return OmegaB_ * R * c.Tc() / c.Pc();
 }
 
-bool KwongPengRedlichRobinsonSoave::b(int i, double& bi) const {
-  const ComponentGeneric& c = component(i);
-  bi = OmegaB_ * R.toDouble() * c.Tc().toDouble() / c.Pc().toDouble();
-  return true;
-}
-
 Value KwongPengRedlichRobinsonSoave::eos(const Value& T, const Value& v, const Value& a,
                                          const Value& b) const try {
   ORVAN_LOG(3, "Entered with v = " << printed(v) << " a = " << printed(a) << " b = " << printed(b));
@@ -211,11 +214,9 @@ KwongRedlichSoave::KwongRedlichSoave()
 
 KwongRedlichSoave::~KwongRedlichSoave() = default;
 
-Value KwongRedlichSoave::m(const Value& omega) const {
-  return 0.48 + omega * (1.574 - 0.176 * omega);
-}
+Value KwongRedlichSoave::m(const Value& omega) const { return soaveSlope(omega); }
 
-double KwongRedlichSoave::m(double omega) const { return 0.48 + omega * (1.574 - 0.176 * omega); }
+double KwongRedlichSoave::m(double omega) const { return soaveSlope(omega); }
 
 PengRobinson::PengRobinson()
     : KwongPengRedlichRobinsonSoave(0.4572355289, 0.0777960739, 0.25321709393744,
@@ -223,14 +224,8 @@ PengRobinson::PengRobinson()
 
 PengRobinson::~PengRobinson() = default;
 
-Value PengRobinson::m(const Value& omega) const {
-  if (omega.toDouble() < 0.5) return 0.37464 + omega * (1.54226 - 0.26992 * omega);
-  return 0.3796 + omega * (1.485 + omega * (0.01666 * omega - 0.1644));
-}
+Value PengRobinson::m(const Value& omega) const { return pengRobinsonSlope(omega); }
 
-double PengRobinson::m(double omega) const {
-  if (omega < 0.5) return 0.37464 + omega * (1.54226 - 0.26992 * omega);
-  return 0.3796 + omega * (1.485 + omega * (0.01666 * omega - 0.1644));
-}
+double PengRobinson::m(double omega) const { return pengRobinsonSlope(omega); }
 
 }  // namespace Phase::EosCubic

@@ -107,7 +107,6 @@ public:
   // left as it was and nothing is recorded.
   enum class Check { otherKind, metBesideSplit, metMoreThanOnce };
   std::optional<FlashOutcome> check(Check which);
-  int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
   static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
   static constexpr std::string_view className_ = "StreamTwo";

@@ -81,7 +81,6 @@ public:
 
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
-  int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
   // Its flash (FluidStream::solveFlash) ends on the verdict of judgeEnd_: a single fluid
   // component whose split residual put it on one side of its vapour pressure holds exactly
   // that one phase, and a fluid phase present on a density that is no root of its own

@@ -124,7 +124,6 @@ void StreamTwoSolid<F>::alfaFromPhases(bool noVapour) {
 template <class F>
 void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
   alfaFromPhases();
-  this->lfraction_ = One - this->alfa_;
   fluidFraction_ = One - Sphase->fraction;
   vaporFraction_ = this->alfa_ * fluidFraction_;
   vaporFractionClipped_ = vaporFraction_;
@@ -171,13 +170,8 @@ void StreamTwoSolid<F>::prepare_residuals() try {
   this->prepare_Flash_residuals();
   ORVAN_LOG(4, "fluidFraction_ = " << printed(fluidFraction_)
                                    << " Solid fraction = " << printed(Sphase->fraction));
-  this->lfraction_ = One - this->alfa_;
   this->calculateSplit(Vector(xFluid_));
   fractionsFromSplit_();
-  this->sumx_ = Zero;
-  this->sumy_ = Zero;
-  for (const Value& v : this->x_) this->sumx_ += v;
-  for (const Value& v : this->y_) this->sumy_ += v;
   ORVAN_LOG(4, "Now prepare residuals for phase " << Vphase->fullTag());
   VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
   ORVAN_LOG(4, "Now prepare residuals for phase " << Lphase->fullTag());
@@ -208,34 +202,6 @@ void StreamTwoSolid<F>::fractionsFromSplit_() {
   vaporFractionClipped_ = this->alfaClipped_ * fluidFraction_;
   liquidFraction_ = (One - a) * fluidFraction_;
   liquidFractionClipped_ = (One - this->alfaClipped_) * fluidFraction_;
-}
-
-template <class F>
-int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
-                                                     uint32_t offset) try {
-  ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  // Without fluid the split is free: a met equation (alfa_'s derivatives, value 0) whose
-  // Jacobian row keeps alfa_ put. One fluid component takes the split residual that puts it
-  // exactly on one side of its vapour pressure: the mixtures' corrections leave (K - 1)^2
-  // there, below any tolerance (water's RT would end with a vapour of 1e-8 0.4 % above it).
-  if (fluidFraction_.toDouble() > 0.0) {
-    residuals[offset] = this->calculateResidualsRrg(true);
-    // One component's residual clips the split itself.
-    if (this->oneFluid_() >= 0) fractionsFromSplit_();
-  } else {
-    residuals[offset] = Zero + (this->alfa_ - this->alfa_.toDouble());
-  }
-  twofluid::FluidSteps<StreamTwoSolid, F>::heldSplitRow(*this, residuals, offset);
-  if constexpr (!solvesKvalues) {
-    return 1;
-  } else {
-    twofluid::FluidSteps<StreamTwoSolid, F>::kValueRows(*this, residuals, offset,
-                                                        __PRETTY_FUNCTION__);
-    return NCOMPONENTS + 1;
-  }
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 template <class F>

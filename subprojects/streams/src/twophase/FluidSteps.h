@@ -59,7 +59,7 @@ struct FluidSteps {
   static Polished polishFound(S& s, Again again, Held held, const char* function,
                               Describe describe);
   // A row of the residuals at the state; false where not evaluated or not finite.
-  static bool residualRow(S& s, std::size_t row, double& out);
+  static bool residualRow(S& s, std::size_t row, double& out) { return s.residualRow_(row, out); }
   // H (h) or S of the feed at T and the vapour fraction a, relative to spec; false where it
   // cannot be evaluated. The stream is left at T with that split (defined below).
   static bool ofKind(S& s, bool h, double spec, double a, double T, double& g);
@@ -79,8 +79,7 @@ struct FluidSteps {
   static Verdict leverOnSaturation(S& s, int only);
   static Verdict entropyOnSaturation(S& s, int only, const FlashOutcome& sofar);
 
-  // In StreamTwoResiduals.cc: the split's row of a phase held absent and the K-values' rows.
-  static void heldSplitRow(S& s, std::vector<Value>& residuals, std::uint32_t offset);
+  // In FluidStream.cc: the K-values' rows.
   static void kValueRows(S& s, std::vector<Value>& residuals, std::uint32_t offset,
                          const char* function);
 

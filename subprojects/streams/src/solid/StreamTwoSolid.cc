@@ -21,7 +21,6 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SmartEnumerator.h"
-#include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::PhaseIndex;
@@ -140,49 +139,6 @@ void StreamTwoSolid<F>::splitFromPhases_() {
   alfaFromPhases(true);
 }
 
-template <class F>
-void StreamTwoSolid<F>::estimateEquilibrium(const Value& P, const Value& T) try {
-  const FlashMode fm = this->flashMode_;
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm)
-                                    << " Vphase->fraction = " << printed(Vphase->fraction)
-                                    << " Lphase->fraction = " << printed(Lphase->fraction)
-                                    << " Sphase->fraction = " << printed(Sphase->fraction));
-  if (fm == FlashMode::PA || fm == FlashMode::SA) {
-    alfaFromPhases(true);
-  } else {
-    this->FlashVlT::fillkvl(P, T, true);
-    this->computealfaminmax(Vector(TphaseProperties->x));
-    this->setmidalfa();
-  }
-  separateSolid_();
-  this->calculateSplit(Vector(xFluid_));
-  ORVAN_LOG(4, "Done estimating alfa = " << printed(this->alfa_));
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-void StreamTwoSolid<F>::prepare_residuals() try {
-  ORVAN_LOG(3, "Entered for " << fullTag());
-  // The fluid this evaluation splits first: the K-values are filled for its components.
-  separateSolid_();
-  this->prepare_Flash_residuals();
-  ORVAN_LOG(4, "fluidFraction_ = " << printed(fluidFraction_)
-                                   << " Solid fraction = " << printed(Sphase->fraction));
-  this->calculateSplit(Vector(xFluid_));
-  fractionsFromSplit_();
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Vphase->fullTag());
-  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Lphase->fullTag());
-  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Sphase->fullTag());
-  SphaseGeneric->model().prepare(this->T_, Vector(SphaseGeneric->x));
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
 // The fluid's fraction is what the solid leaves, so that a stream fed no solid has exactly 1
 // (fractions adding up to 1 - 1.1e-16 would leave a solid of no composition, no density).
 template <class F>
@@ -274,7 +230,7 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
     const double bound = a < tolerance ? 0.0 : 1.0 - a < tolerance ? 1.0 : a;
     if (bound != a) {
       this->alfa_ = Value(bound);
-      prepare_residuals();
+      this->prepare_residuals();
       if (const std::string missed = this->residualsMissTolerance_(); !missed.empty())
         this->refuse_("flash: the split on its bound, where " + missed);
     }
@@ -343,7 +299,7 @@ bool StreamTwoSolid<F>::restartOnTheRoot_() try {
       const Value bound = vapour ? One : Zero;
       if (std::fabs(this->alfa_.toDouble() - bound.toDouble()) < this->solver_.TOLF()) {
         this->alfa_ = bound;
-        prepare_residuals();
+        this->prepare_residuals();
         if (!this->residualsMissTolerance_().empty()) continue;
       }
       if (substituteDensity_().empty()) return true;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -511,11 +510,10 @@ int FlashVlT::solveFlash(bool simultaneous, bool skip) {
   // tolerance is the specified fraction itself (else a bubble point ends at 5e-10, two phases).
   const double specified = alfaset_.toDouble();
   if (!ended_(code) || alfa_.toDouble() == specified) return code;
-  const Value ended = alfa_;
+  const twofluid::FlashState ended(*this);
   alfa_ = Value(specified);
   if (residualsMissTolerance_().empty()) return settle_(judged_(code));
-  alfa_ = ended;
-  residualsMissTolerance_();
+  ended.restore(*this);
   return code;
 }
 

@@ -252,6 +252,64 @@ int twofluid::FluidStream<Own, F>::calculateResidualsEos(std::vector<Value>& res
 }
 
 template <class Own, class F>
+void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Value& T) try {
+  const std::string function = named_("estimateEquilibrium");
+  const FlashMode fm = this->flashMode_;
+  Own& s = static_cast<Own&>(*this);
+  if constexpr (withSolid_)
+    ORVAN_LOG_AS(function.c_str(), 3,
+                 "Entered with fm = " << to_string(fm)
+                                      << " Vphase->fraction = " << printed(Vphase->fraction)
+                                      << " Lphase->fraction = " << printed(Lphase->fraction)
+                                      << " Sphase->fraction = " << printed(s.Sphase->fraction));
+  else
+    ORVAN_LOG_AS(function.c_str(), 3, "Entered with fm = " << to_string(fm));
+  if (fm == FlashMode::PA || fm == FlashMode::SA) {
+    if constexpr (withSolid_)
+      s.alfaFromPhases(true);
+    else
+      this->alfa_ = Vphase->fraction;
+  } else {
+    this->fillkvl(P, T, true);
+    this->computealfaminmax(Vector(TphaseProperties->x));
+    this->setmidalfa();
+  }
+  this->calculateSplit(s.splitFeed_());
+  ORVAN_LOG_AS(function.c_str(), 4, "Done estimating alfa = " << printed(this->alfa_));
+} catch (Error& e) {
+  e.append(named_("estimateEquilibrium").c_str());
+  throw;
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::prepare_residuals() try {
+  const std::string function = named_("prepare_residuals");
+  ORVAN_LOG_AS(function.c_str(), 3, "Entered for " << this->fullTag());
+  Own& s = static_cast<Own&>(*this);
+  // With a solid, the fluid this evaluation splits first: the K-values are filled for its
+  // components.
+  const Vector z = s.splitFeed_();
+  this->prepare_Flash_residuals();
+  if constexpr (withSolid_)
+    ORVAN_LOG_AS(function.c_str(), 4,
+                 "fluidFraction_ = " << printed(s.fluidFraction_)
+                                     << " Solid fraction = " << printed(s.Sphase->fraction));
+  this->calculateSplit(z);
+  if constexpr (withSolid_) s.fractionsFromSplit_();
+  ORVAN_LOG_AS(function.c_str(), 4, "Now prepare residuals for phase " << Vphase->fullTag());
+  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
+  ORVAN_LOG_AS(function.c_str(), 4, "Now prepare residuals for phase " << Lphase->fullTag());
+  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
+  if constexpr (withSolid_) {
+    ORVAN_LOG_AS(function.c_str(), 4, "Now prepare residuals for phase " << s.Sphase->fullTag());
+    s.SphaseGeneric->model().prepare(this->T_, Vector(s.SphaseGeneric->x));
+  }
+} catch (Error& e) {
+  e.append(named_("prepare_residuals").c_str());
+  throw;
+}
+
+template <class Own, class F>
 int twofluid::FluidStream<Own, F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                                  uint32_t offset) try {
   const std::string function = named_("calculateResidualsEquilibrium");

@@ -26,10 +26,8 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SmartEnumerator.h"
-#include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
-using Orvan::Utility::to_string;
 
 using twofluid::idx;
 using twofluid::solidKvalue;
@@ -100,39 +98,6 @@ template <class F>
 void StreamTwo<F>::initializeNonPersistentsCommon() {
   this->compositionsFromPhases_();
   this->alfa_ = Vphase->fraction;
-}
-
-template <class F>
-void StreamTwo<F>::estimateEquilibrium(const Value& P, const Value& T) try {
-  const FlashMode fm = this->flashMode_;
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm));
-  const Vector z(TphaseProperties->x);
-  if (fm == FlashMode::PA || fm == FlashMode::SA) {
-    this->alfa_ = Vphase->fraction;
-  } else {
-    this->fillkvl(P, T, true);
-    this->computealfaminmax(z);
-    this->setmidalfa();
-  }
-  this->calculateSplit(z);
-  ORVAN_LOG(4, "Done estimating alfa = " << printed(this->alfa_));
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-void StreamTwo<F>::prepare_residuals() try {
-  ORVAN_LOG(3, "Entered for " << fullTag());
-  this->prepare_Flash_residuals();
-  this->calculateSplit(Vector(TphaseProperties->x));
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Vphase->fullTag());
-  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Lphase->fullTag());
-  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 // The split judge on an end of the equation-of-state forms, one component's saturation

@@ -124,15 +124,10 @@ private:
   void splitFromPhases_();
   // The fractions of the whole stream from the fluid's split (see the .cc).
   void fractionsFromSplit_();
-  // The solid's composition and fraction from the feed, the fluid's normalised composition,
-  // and the fluid's fraction the rest of the stream.
-  void separateSolid_();
-  // The composition the flash splits (FluidStream::prepare_residuals): the fluid's, the solid
-  // separated first.
-  Vector splitFeed_() {
-    separateSolid_();
-    return Vector(xFluid_);
-  }
+  // The composition the flash splits (FluidStream::prepare_residuals): the solid's
+  // composition and fraction from the feed, the fluid's normalised composition returned, and
+  // the fluid's fraction the rest of the stream.
+  Vector splitFeed_();
   // Empty where every fluid phase present sits on a root of its equation of state; else why
   // not, in the equation's words.
   std::string substituteDensity_();

@@ -142,10 +142,11 @@ void StreamTwoSolid<F>::splitFromPhases_() {
 // The fluid's fraction is what the solid leaves, so that a stream fed no solid has exactly 1
 // (fractions adding up to 1 - 1.1e-16 would leave a solid of no composition, no density).
 template <class F>
-void StreamTwoSolid<F>::separateSolid_() {
+Vector StreamTwoSolid<F>::splitFeed_() {
   this->calculateInertSolids(TphaseProperties->x, SphaseGeneric->x, MutableVector(xFluid_),
                              Sphase->fraction, fluidFraction_);
   fluidFraction_ = One - Sphase->fraction;
+  return Vector(xFluid_);
 }
 
 // After the split: a mixture's split held past its bound takes that bound's phases, and the

@@ -190,12 +190,25 @@ void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
 
 template <class Own, class F>
 void twofluid::FluidStream<Own, F>::setFlash(FlashMode fm) try {
-  FluidSteps<Own, F>::setFlash(static_cast<Own&>(*this), fm, named_("setFlash").c_str(),
-                               [](FlashMode m) {
-                                 const bool fraction = m == FlashMode::PA || m == FlashMode::SA;
-                                 return (std::is_base_of_v<FlashLlTx, F> && m != FlashMode::PT) ||
-                                        (!std::is_base_of_v<FlashVlT, F> && fraction);
-                               });
+  const std::string function = named_("setFlash");
+  if (static_cast<std::int32_t>(fm) == 0) {
+    fm = Orvan::Utility::from_string<FlashMode>(this->flashoption.value);
+    if (!isFlashMode(fm))
+      throw ErrorSmartEnum(function.c_str(), "Flash mode", this->flashoption.value);
+  }
+  ORVAN_LOG_AS(function.c_str(), 3, this->setFlashLine_(fm));
+  // Refused before anything is written: the stream and its flash stay as they were.
+  const bool fraction = fm == FlashMode::PA || fm == FlashMode::SA;
+  if ((std::is_base_of_v<FlashLlTx, F> && fm != FlashMode::PT) ||
+      (!std::is_base_of_v<FlashVlT, F> && fraction))
+    throw ErrorSmartEnum(function.c_str(), "Flash mode", to_string(fm));
+  if (fraction) {
+    this->setFlash_(fm, fm == FlashMode::PA ? this->P : TphaseProperties->S, Vphase->fraction,
+                    false);
+    this->flashoption = to_string(fm);
+  } else {
+    Stream::setFlash(fm);
+  }
 } catch (Error& e) {
   e.append(named_("setFlash").c_str());
   throw;

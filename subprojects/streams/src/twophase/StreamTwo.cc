@@ -204,8 +204,7 @@ Verdict FluidSteps<S, F>::judgeOneComponent(S& s, int only, const FlashOutcome& 
   if (only < 0) return std::nullopt;
   const FlashMode fm = s.flashMode_;
   if (fm == FlashMode::PA) return restartSaturation(s, only, sofar).value_or(sofar);
-  if constexpr (std::is_base_of_v<FlashVlT, F>)
-    if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
+  if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
   if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
   const double a = s.alfa_.toDouble();
   if (s.ended_(sofar.code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return sofar;

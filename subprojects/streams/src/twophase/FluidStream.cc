@@ -266,7 +266,7 @@ int twofluid::FluidStream<Own, F>::calculateResidualsEos(std::vector<Value>& res
 
 template <class Own, class F>
 void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Value& T) try {
-  const std::string function = named_("estimateEquilibrium");
+  static const std::string function = named_("estimateEquilibrium");
   const FlashMode fm = this->flashMode_;
   Own& s = static_cast<Own&>(*this);
   if constexpr (withSolid_)
@@ -296,7 +296,8 @@ void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Va
 
 template <class Own, class F>
 void twofluid::FluidStream<Own, F>::prepare_residuals() try {
-  const std::string function = named_("prepare_residuals");
+  // The name is built once: every evaluation runs this and the equilibrium rows.
+  static const std::string function = named_("prepare_residuals");
   ORVAN_LOG_AS(function.c_str(), 3, "Entered for " << this->fullTag());
   Own& s = static_cast<Own&>(*this);
   // With a solid, the fluid this evaluation splits first: the K-values are filled for its
@@ -325,7 +326,7 @@ void twofluid::FluidStream<Own, F>::prepare_residuals() try {
 template <class Own, class F>
 int twofluid::FluidStream<Own, F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
                                                                  uint32_t offset) try {
-  const std::string function = named_("calculateResidualsEquilibrium");
+  static const std::string function = named_("calculateResidualsEquilibrium");
   ORVAN_LOG_AS(function.c_str(), 3,
                "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
   if constexpr (withSolid_) {

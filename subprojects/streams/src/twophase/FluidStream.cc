@@ -277,17 +277,23 @@ void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Va
                                       << " Sphase->fraction = " << printed(s.Sphase->fraction));
   else
     ORVAN_LOG_AS(function.c_str(), 3, "Entered with fm = " << to_string(fm));
-  if (fm == FlashMode::PA || fm == FlashMode::SA) {
-    if constexpr (withSolid_)
-      s.alfaFromPhases(true);
-    else
-      this->alfa_ = Vphase->fraction;
-  } else {
+  const bool fractionSet = fm == FlashMode::PA || fm == FlashMode::SA;
+  if (!fractionSet) {
     this->fillkvl(P, T, true);
     this->computealfaminmax(Vector(TphaseProperties->x));
     this->setmidalfa();
   }
-  this->calculateSplit(s.splitFeed_());
+  const Vector z = s.splitFeed_();
+  // The set point is the whole stream's vapour fraction, beside a solid the fluid's share of
+  // it: a stored liquid or solid fraction is an earlier calculation's.
+  if (fractionSet) {
+    this->alfa_ = Vphase->fraction;
+    if constexpr (withSolid_) {
+      const double set = Vphase->fraction.toDouble(), fluid = s.fluidFraction_.toDouble();
+      if (set > 0.0 && set < 1.0 && fluid > 0.0) this->alfa_ = Vphase->fraction / s.fluidFraction_;
+    }
+  }
+  this->calculateSplit(z);
   ORVAN_LOG_AS(function.c_str(), 4, "Done estimating alfa = " << printed(this->alfa_));
 } catch (Error& e) {
   e.append(named_("estimateEquilibrium").c_str());

@@ -457,8 +457,10 @@ private:
     const bool bound = a <= 0.0 || a >= 1.0;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
     bool newton = false;
+    // A one-phase split counts by its kind alone and the search ends on a two-phase one only:
+    // no split here needs its nominal second phase.
     auto g = [&](double T, double& out) {
-      if (!split_(P, T, last, true)) return false;
+      if (!split_(P, T, last, false)) return false;
       if (!last.twoPhase) {
         out = last.alfa > target ? 1.0 : -1.0;
       } else if (newton && bound) {

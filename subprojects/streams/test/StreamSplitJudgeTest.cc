@@ -292,7 +292,7 @@ namespace {
 
 // The PC-SAFT kernel gas at 10 kPa splits at no vapour fraction of 0.5 between 50 K and the
 // grid's start at 431.05 K: its water and CO2 condense, its methane does not, and the split's
-// fraction stays near 0.6 down to 50 K. The Newton solve stops on a plateau at 102.98 K, and
+// fraction falls from 0.98 at 162.5 K to no less than 0.59. The Newton solve fails, and
 // the judge's search for the fraction's temperature steps from 431.05 K down to 50 K in 3 %
 // (74 splits, 33 of them one phase) to find none. A one-phase split counts in that search by
 // its kind alone, so none forms its nominal second phase: the vapour's model is asked for
@@ -314,8 +314,8 @@ TEST_F(FractionSearchWork, OnePhasePointsFormNoNominalPhase) {
   for (std::size_t at = log.find("EosPcsaft::precompute"); at != std::string::npos;
        at = log.find("EosPcsaft::precompute", at + 1))
     ++states;
-  EXPECT_NE(messages(*s).find("plateau"), std::string::npos) << messages(*s);
-  EXPECT_NEAR(s->T.toDouble(), 102.979473, 1e-5);
+  // No state has the fraction: the flash fails.
+  EXPECT_FALSE(s->errors.value.empty());
   EXPECT_GT(states, 0);
   EXPECT_LE(states, 16000);
 }

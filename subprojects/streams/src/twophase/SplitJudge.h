@@ -14,6 +14,7 @@
 #include <numeric>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -211,11 +212,7 @@ private:
     std::string why;
     try {
       const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal);
-      if (formed && out.twoPhase) {
-        twoPhaseP_ = P;
-        twoPhaseT_ = T;
-        twoPhase_ = out;
-      }
+      if (formed && out.twoPhase) std::tie(twoPhaseP_, twoPhaseT_, twoPhase_) = std::tie(P, T, out);
       return formed;
     } catch (Error&) {
       return false;
@@ -457,8 +454,9 @@ private:
     const bool bound = a <= 0.0 || a >= 1.0;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
     bool newton = false;
+    // A one-phase split counts by its kind alone, and only a two-phase one ends the search.
     auto g = [&](double T, double& out) {
-      if (!split_(P, T, last, true)) return false;
+      if (!split_(P, T, last, false)) return false;
       if (!last.twoPhase) {
         out = last.alfa > target ? 1.0 : -1.0;
       } else if (newton && bound) {

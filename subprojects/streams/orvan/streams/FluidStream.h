@@ -105,6 +105,9 @@ protected:
   // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
   // the judge alike.
   AbsentEnd absentEnd_() const;
+  // The fluid's vapour fraction at which the stream's is set: beside an inert solid the set
+  // point is the whole stream's.
+  Value fluidFractionSet_(const Value& set) const;
   // The flash's vapour (y) and liquid (x) compositions from the phases', with their sums.
   void compositionsFromPhases_();
   // Whether the feed holds a solid.

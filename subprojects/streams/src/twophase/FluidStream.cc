@@ -284,20 +284,23 @@ void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Va
     this->setmidalfa();
   }
   const Vector z = s.splitFeed_();
-  // The set point is the whole stream's vapour fraction, beside a solid the fluid's share of
-  // it: a stored liquid or solid fraction is an earlier calculation's.
-  if (fractionSet) {
-    this->alfa_ = Vphase->fraction;
-    if constexpr (withSolid_) {
-      const double set = Vphase->fraction.toDouble(), fluid = s.fluidFraction_.toDouble();
-      if (set > 0.0 && set < 1.0 && fluid > 0.0) this->alfa_ = Vphase->fraction / s.fluidFraction_;
-    }
-  }
+  // The split starts at the set point: a stored liquid or solid fraction is an earlier
+  // calculation's.
+  if (fractionSet) this->alfa_ = fluidFractionSet_(Vphase->fraction);
   this->calculateSplit(z);
   ORVAN_LOG_AS(function.c_str(), 4, "Done estimating alfa = " << printed(this->alfa_));
 } catch (Error& e) {
   e.append(named_("estimateEquilibrium").c_str());
   throw;
+}
+
+template <class Own, class F>
+Value twofluid::FluidStream<Own, F>::fluidFractionSet_(const Value& set) const {
+  if constexpr (withSolid_) {
+    const Value& fluid = static_cast<const Own&>(*this).fluidFraction_;
+    if (set.toDouble() > 0.0 && set.toDouble() < 1.0 && fluid.toDouble() > 0.0) return set / fluid;
+  }
+  return set;
 }
 
 template <class Own, class F>

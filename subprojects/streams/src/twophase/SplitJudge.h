@@ -14,7 +14,6 @@
 #include <numeric>
 #include <sstream>
 #include <string>
-#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -212,7 +211,11 @@ private:
     std::string why;
     try {
       const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal);
-      if (formed && out.twoPhase) std::tie(twoPhaseP_, twoPhaseT_, twoPhase_) = std::tie(P, T, out);
+      if (formed && out.twoPhase) {
+        twoPhaseP_ = P;
+        twoPhaseT_ = T;
+        twoPhase_ = out;
+      }
       return formed;
     } catch (Error&) {
       return false;

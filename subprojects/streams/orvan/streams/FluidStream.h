@@ -8,6 +8,7 @@
 // twophase/FluidStream.cc.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -65,6 +66,8 @@ public:
   // zero density its mark: it has no state at the stream's P and T, and keeps neither
   // placeholders nor an earlier state's numbers.
   void updateFlash() override;
+  // The flash's rows; the absent end that its pressure rows find serves its split row.
+  int calculateResiduals(std::vector<Value>& residuals, uint32_t offset) override;
   // The phases' pressure rows; an absent phase with no root of its kind (see absentEnd_)
   // has its density held at the end of its branch as its row instead.
   int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
@@ -97,6 +100,9 @@ protected:
   // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
   // the judge alike.
   AbsentEnd absentEnd_() const;
+  // The absent end of the evaluation under way, once its pressure rows found it; null outside
+  // calculateResiduals.
+  std::optional<AbsentEnd>* evaluatedEnd_ = nullptr;
   // The flash's vapour (y) and liquid (x) compositions from the phases', with their sums.
   void compositionsFromPhases_();
   // Whether the feed holds a solid.

@@ -65,7 +65,7 @@ int StreamTwo<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
 template <class S, class F>
 void twofluid::FluidSteps<S, F>::heldSplitRow(S& s, std::vector<Value>& residuals,
                                               uint32_t offset) {
-  const AbsentEnd held = s.absentEnd_();
+  const AbsentEnd held = s.evaluatedEnd_ && *s.evaluatedEnd_ ? **s.evaluatedEnd_ : s.absentEnd_();
   if (held.phase < 0) return;
   residuals[offset] = s.alfa_ - (held.phase == 0 ? Zero : One);
   const FlashMode fm = s.flashMode_;

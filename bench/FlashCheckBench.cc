@@ -11,11 +11,16 @@
 // ends are checked against the state (T, P, vapour fraction); a side whose end is not the state is
 // skipped with both ends named, so a judged flash that reaches the state where the plain one fails
 // is timed alone. The stream's construction is not timed: fresh streams are built in batches
-// outside it.
+// outside it. With ORVAN_FLASHCHECK_ONCE set, each case times one flash, so that callgrind,
+// told to collect inside `timed` alone, counts the instructions of one flash of each side:
+//   ORVAN_FLASHCHECK_ONCE=1 valgrind --tool=callgrind --collect-atstart=no
+//     --toggle-collect='*::timed(Stream&, bool)' build/bench/bench
+//     --benchmark_filter='^FlashCheck/PR/CO2/PT/judged$'
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <iterator>
 #include <memory>
@@ -339,6 +344,9 @@ Verdict check(const Case& c) {
   return v;
 }
 
+// The timed flash, apart from the check's flashes so that a profiler can collect it alone.
+[[gnu::noinline]] int timed(Stream& s, bool judged) { return flash(s, judged); }
+
 // Fresh streams are built a batch at a time outside the timing.
 constexpr int batch = 16;
 
@@ -364,20 +372,24 @@ void run(benchmark::State& st, const Fluid* f, FlashMode mode, bool judged) {
       next = 0;
       st.ResumeTiming();
     }
-    benchmark::DoNotOptimize(flash(*streams[next++], judged));
+    benchmark::DoNotOptimize(timed(*streams[next++], judged));
   }
 }
 
 // One registration over the table: FlashCheck/<fluid>/<mode>/<judged|plain>.
 const bool registered = [] {
+  const bool once = std::getenv("ORVAN_FLASHCHECK_ONCE") != nullptr;
   for (const Fluid& f : fluids)
     for (std::size_t m = 0; m < std::size(modes); ++m)
       for (bool judged : {true, false}) {
         const std::string name = std::string("FlashCheck/") + f.label + "/" + modeNames[m] +
                                  (judged ? "/judged" : "/plain");
-        benchmark::RegisterBenchmark(name.c_str(), run, &f, modes[m], judged)
-            ->Unit(benchmark::kMicrosecond)
-            ->MinTime(0.05);
+        auto* b = benchmark::RegisterBenchmark(name.c_str(), run, &f, modes[m], judged)
+                      ->Unit(benchmark::kMicrosecond);
+        if (once)
+          b->Iterations(1);
+        else
+          b->MinTime(0.05);
       }
   return true;
 }();

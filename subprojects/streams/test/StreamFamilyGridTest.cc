@@ -394,7 +394,7 @@ const std::map<std::string, Finer> finerCounts = {
     {"StreamKwongRedlichSoaveSolidVapor", {388, 17}},
     {"StreamNrtl1LiquidSolid", {315, 0}},
     {"StreamNrtl2LiquidSolid", {315, 0}},
-    {"StreamIdealLiquidSolidVapor", {768, 27}},
+    {"StreamIdealLiquidSolidVapor", {776, 23}},
     {"StreamKwongRedlichSoaveLiquidSolidVapor", {485, 147}},
     {"StreamNrtl1LiquidSolidVapor", {757, 62}},
     {"StreamNrtl2LiquidSolidVapor", {757, 62}},

@@ -166,9 +166,7 @@ std::vector<Family> families() {
       {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2, {3e6, 5e6}, 270.0, 12},
       {"StreamKwongRedlichSoaveLiquidSolidVapor", Set::kernel, co2Methane, {3e6, 5e6}, 230.0, 12},
       {"StreamNrtl1LiquidSolidVapor", Set::activity, aqueous, {1e5, 5e5}, 350.0, 12},
-      // Ethanol's saturated vapour at 5 bar has the entropy of its saturated vapour at
-      // 470.1 K and 27.98 bar as well: the SA from 5.5 bar ends there.
-      {"StreamNrtl2LiquidSolidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 11, 1},
+      {"StreamNrtl2LiquidSolidVapor", Set::activity, ethanol, {1e5, 5e5}, 350.0, 12},
   };
 }
 

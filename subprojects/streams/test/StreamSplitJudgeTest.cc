@@ -22,6 +22,8 @@
 #include "TwoFluidTesting.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/streams/Stream.h"
+#include "orvan/streams/StreamTwo.h"
+#include "orvan/utility/Diagnostic.h"
 #include "twophase/TwoFluidSteps.h"
 
 using Orvan::Persistency::Defaults;
@@ -282,6 +284,40 @@ TEST_F(SplitJudge, AFractionThatJumpsIsRefusedNamingTheEnd) {
     EXPECT_NE(messages(*s).find(c.says), std::string::npos) << messages(*s);
     EXPECT_EQ(s->nCalculations.value, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The PC-SAFT kernel gas at 10 kPa splits at no vapour fraction of 0.5 between 50 K and the
+// grid's start at 431.05 K: its water and CO2 condense, its methane does not, and the split's
+// fraction falls from 0.98 at 162.5 K to no less than 0.59. The Newton solve fails, and
+// the judge's search for the fraction's temperature steps from 431.05 K down to 50 K in 3 %
+// (74 splits, 33 of them one phase) to find none. A one-phase split counts in that search by
+// its kind alone, so none forms its nominal second phase: the vapour's model is asked for
+// 15,374 states a flash (29,668 where each one-phase point formed it too; counted by the
+// model's own log line).
+class FractionSearchWork : public teststreams::WithPcsaftKernel {};
+
+TEST_F(FractionSearchWork, OnePhasePointsFormNoNominalPhase) {
+  auto s = teststreams::createStream<Stream>("StreamPcsaftLiquidVapor", Defaults("S", "work"));
+  teststreams::setFeed(*s, 1e4, 431.052632, 0.001, teststreams::kernelFeed);
+  dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(0.5);
+  s->flashoption = std::string("PA");
+  auto& two = dynamic_cast<StreamVlTx&>(*s);
+  dynamic_cast<Diagnostic&>(two.VphaseGeneric->model()).setVerbosity(1);
+  testing::internal::CaptureStdout();
+  s->go(Calculatable::sequential, 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  long states = 0;
+  for (std::size_t at = log.find("EosPcsaft::precompute"); at != std::string::npos;
+       at = log.find("EosPcsaft::precompute", at + 1))
+    ++states;
+  // No state has the fraction: the flash fails.
+  EXPECT_FALSE(s->errors.value.empty());
+  EXPECT_GT(states, 0);
+  EXPECT_LE(states, 16000);
 }
 
 }  // namespace

@@ -53,8 +53,9 @@ TEST_F(TwoFluidSteps, BothStreamsRefuseASpecificationMetBySeveralStates) {
                    std::to_string(c.T) + " K");
       auto state = pt(type, c.P, c.T, *c.z);
       ASSERT_TRUE(state->errors.value.empty()) << teststreams::messages(*state);
-      if (std::string(c.mode) == "RT")
+      if (std::string(c.mode) == "RT") {
         EXPECT_NEAR(teststreams::total(*state).v.toDouble(), 0.09918532211, 1e-10);
+      }
       auto f = from(type, c.mode, *state, c.P0, c.T0, *c.z);
       const FlashOutcome& o = f->outcome();
       EXPECT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes)

@@ -72,6 +72,8 @@ protected:
   virtual bool solvesKValues_() const { return false; }
   // ErrorRunTime when the component list outgrew the vectors sized at construction.
   void checkSizes_(const char* function) const;
+  // A row of the residuals at the state; false where not evaluated or not finite.
+  bool residualRow_(std::size_t row, double& out);
   // The split residual of one component from f, the Rachford-Rice function; also sets
   // the clipped fraction.
   Value oneComponentResidual_(const Value& f, bool kAwayFromOne);

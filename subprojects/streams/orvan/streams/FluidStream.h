@@ -66,11 +66,19 @@ public:
   // zero density its mark: it has no state at the stream's P and T, and keeps neither
   // placeholders nor an earlier state's numbers.
   void updateFlash() override;
+  // The split's estimate at P and T (in PA and SA from the stored fractions) and the residuals'
+  // preparation: the split of Own::splitFeed_ and the phases' models at it.
+  void estimateEquilibrium(const Value& P, const Value& T) override;
+  void prepare_residuals() override;
   // The flash's rows; the absent end that its pressure rows find serves its split row.
   int calculateResiduals(std::vector<Value>& residuals, uint32_t offset) override;
   // The phases' pressure rows; an absent phase with no root of its kind (see absentEnd_)
   // has its density held at the end of its branch as its row instead.
   int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
+  // The split's row (Rachford-Rice; with a solid, of the fluid, and free without fluid; held
+  // on its bound where a phase is held absent) and, where the K-values are unknowns, one row
+  // per component; a vanished liquid of the liquid-liquid flash is corrected for.
+  int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
   // The steps of the flash in their one order (twophase/FluidRoad.h), then, solved alone,
   // its one verdict (FlashBase::outcome), read by every caller; none of its own inside an
   // enclosing solve.
@@ -103,6 +111,9 @@ protected:
   // The absent end of the evaluation under way, once its pressure rows found it; null outside
   // calculateResiduals.
   std::optional<AbsentEnd>* evaluatedEnd_ = nullptr;
+  // The fluid's vapour fraction at which the stream's is set: beside an inert solid the set
+  // point is the whole stream's.
+  Value fluidFractionSet_(const Value& set) const;
   // The flash's vapour (y) and liquid (x) compositions from the phases', with their sums.
   void compositionsFromPhases_();
   // Whether the feed holds a solid.

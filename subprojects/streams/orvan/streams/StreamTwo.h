@@ -86,8 +86,6 @@ public:
   StreamTwo& operator=(const StreamTwo& other);
   StreamTwo& operator=(StreamTwo&& other);
 
-  void estimateEquilibrium(const Value& P, const Value& T) override;
-  void prepare_residuals() override;
   // Its flash (FluidStream::solveFlash): the Newton flash, judged at its end for the streams
   // whose two phases are equations of state: the state must be the phase split that a
   // stability test and successive substitution find at its P and T, each phase on its
@@ -107,7 +105,6 @@ public:
   // left as it was and nothing is recorded.
   enum class Check { otherKind, metBesideSplit, metMoreThanOnce };
   std::optional<FlashOutcome> check(Check which);
-  int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
 
   static constexpr std::string_view typeName = streamtwo::Names<F>::typeName;
   static constexpr std::string_view className_ = "StreamTwo";
@@ -129,6 +126,8 @@ private:
   void initializeNonPersistentsCommon();
   // The split from the phases' stored fractions (FluidStream::estimateFlash).
   void splitFromPhases_() { this->alfa_ = Vphase->fraction; }
+  // The composition the flash splits (FluidStream::prepare_residuals): the feed's.
+  Vector splitFeed_() const { return Vector(TphaseProperties->x); }
   // What the shared steps read of the fluid (see FluidRoad.h): the feed's composition, the
   // same where the component list holds no solid (else empty), whether a solid is fed.
   std::vector<double> feed_() const;

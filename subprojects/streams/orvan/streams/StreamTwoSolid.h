@@ -79,9 +79,6 @@ public:
   // ErrorBrowsing for a phase the stream does not have.
   Vector X(Orvan::Utility::PhaseIndex index) const override;
 
-  void estimateEquilibrium(const Value& P, const Value& T) override;
-  void prepare_residuals() override;
-  int calculateResidualsEquilibrium(std::vector<Value>& residuals, uint32_t offset) override;
   // Its flash (FluidStream::solveFlash) ends on the verdict of judgeEnd_: a single fluid
   // component whose split residual put it on one side of its vapour pressure holds exactly
   // that one phase, and a fluid phase present on a density that is no root of its own
@@ -127,9 +124,10 @@ private:
   void splitFromPhases_();
   // The fractions of the whole stream from the fluid's split (see the .cc).
   void fractionsFromSplit_();
-  // The solid's composition and fraction from the feed, the fluid's normalised composition,
-  // and the fluid's fraction the rest of the stream.
-  void separateSolid_();
+  // The composition the flash splits (FluidStream::prepare_residuals): the solid's
+  // composition and fraction from the feed, the fluid's normalised composition returned, and
+  // the fluid's fraction the rest of the stream.
+  Vector splitFeed_();
   // Empty where every fluid phase present sits on a root of its equation of state; else why
   // not, in the equation's words.
   std::string substituteDensity_();

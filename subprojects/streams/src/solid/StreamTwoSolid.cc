@@ -21,7 +21,6 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SmartEnumerator.h"
-#include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::PhaseIndex;
@@ -124,7 +123,6 @@ void StreamTwoSolid<F>::alfaFromPhases(bool noVapour) {
 template <class F>
 void StreamTwoSolid<F>::initializeNonPersistentsCommon() {
   alfaFromPhases();
-  this->lfraction_ = One - this->alfa_;
   fluidFraction_ = One - Sphase->fraction;
   vaporFraction_ = this->alfa_ * fluidFraction_;
   vaporFractionClipped_ = vaporFraction_;
@@ -141,61 +139,14 @@ void StreamTwoSolid<F>::splitFromPhases_() {
   alfaFromPhases(true);
 }
 
-template <class F>
-void StreamTwoSolid<F>::estimateEquilibrium(const Value& P, const Value& T) try {
-  const FlashMode fm = this->flashMode_;
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm)
-                                    << " Vphase->fraction = " << printed(Vphase->fraction)
-                                    << " Lphase->fraction = " << printed(Lphase->fraction)
-                                    << " Sphase->fraction = " << printed(Sphase->fraction));
-  if (fm == FlashMode::PA || fm == FlashMode::SA) {
-    alfaFromPhases(true);
-  } else {
-    this->FlashVlT::fillkvl(P, T, true);
-    this->computealfaminmax(Vector(TphaseProperties->x));
-    this->setmidalfa();
-  }
-  separateSolid_();
-  this->calculateSplit(Vector(xFluid_));
-  ORVAN_LOG(4, "Done estimating alfa = " << printed(this->alfa_));
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-void StreamTwoSolid<F>::prepare_residuals() try {
-  ORVAN_LOG(3, "Entered for " << fullTag());
-  // The fluid this evaluation splits first: the K-values are filled for its components.
-  separateSolid_();
-  this->prepare_Flash_residuals();
-  ORVAN_LOG(4, "fluidFraction_ = " << printed(fluidFraction_)
-                                   << " Solid fraction = " << printed(Sphase->fraction));
-  this->lfraction_ = One - this->alfa_;
-  this->calculateSplit(Vector(xFluid_));
-  fractionsFromSplit_();
-  this->sumx_ = Zero;
-  this->sumy_ = Zero;
-  for (const Value& v : this->x_) this->sumx_ += v;
-  for (const Value& v : this->y_) this->sumy_ += v;
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Vphase->fullTag());
-  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Lphase->fullTag());
-  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Sphase->fullTag());
-  SphaseGeneric->model().prepare(this->T_, Vector(SphaseGeneric->x));
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
 // The fluid's fraction is what the solid leaves, so that a stream fed no solid has exactly 1
 // (fractions adding up to 1 - 1.1e-16 would leave a solid of no composition, no density).
 template <class F>
-void StreamTwoSolid<F>::separateSolid_() {
+Vector StreamTwoSolid<F>::splitFeed_() {
   this->calculateInertSolids(TphaseProperties->x, SphaseGeneric->x, MutableVector(xFluid_),
                              Sphase->fraction, fluidFraction_);
   fluidFraction_ = One - Sphase->fraction;
+  return Vector(xFluid_);
 }
 
 // After the split: a mixture's split held past its bound takes that bound's phases, and the
@@ -208,34 +159,6 @@ void StreamTwoSolid<F>::fractionsFromSplit_() {
   vaporFractionClipped_ = this->alfaClipped_ * fluidFraction_;
   liquidFraction_ = (One - a) * fluidFraction_;
   liquidFractionClipped_ = (One - this->alfaClipped_) * fluidFraction_;
-}
-
-template <class F>
-int StreamTwoSolid<F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
-                                                     uint32_t offset) try {
-  ORVAN_LOG(3, "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  // Without fluid the split is free: a met equation (alfa_'s derivatives, value 0) whose
-  // Jacobian row keeps alfa_ put. One fluid component takes the split residual that puts it
-  // exactly on one side of its vapour pressure: the mixtures' corrections leave (K - 1)^2
-  // there, below any tolerance (water's RT would end with a vapour of 1e-8 0.4 % above it).
-  if (fluidFraction_.toDouble() > 0.0) {
-    residuals[offset] = this->calculateResidualsRrg(true);
-    // One component's residual clips the split itself.
-    if (this->oneFluid_() >= 0) fractionsFromSplit_();
-  } else {
-    residuals[offset] = Zero + (this->alfa_ - this->alfa_.toDouble());
-  }
-  twofluid::FluidSteps<StreamTwoSolid, F>::heldSplitRow(*this, residuals, offset);
-  if constexpr (!solvesKvalues) {
-    return 1;
-  } else {
-    twofluid::FluidSteps<StreamTwoSolid, F>::kValueRows(*this, residuals, offset,
-                                                        __PRETTY_FUNCTION__);
-    return NCOMPONENTS + 1;
-  }
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 template <class F>
@@ -308,7 +231,7 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
     const double bound = a < tolerance ? 0.0 : 1.0 - a < tolerance ? 1.0 : a;
     if (bound != a) {
       this->alfa_ = Value(bound);
-      prepare_residuals();
+      this->prepare_residuals();
       if (const std::string missed = this->residualsMissTolerance_(); !missed.empty())
         this->refuse_("flash: the split on its bound, where " + missed);
     }
@@ -377,7 +300,7 @@ bool StreamTwoSolid<F>::restartOnTheRoot_() try {
       const Value bound = vapour ? One : Zero;
       if (std::fabs(this->alfa_.toDouble() - bound.toDouble()) < this->solver_.TOLF()) {
         this->alfa_ = bound;
-        prepare_residuals();
+        this->prepare_residuals();
         if (!this->residualsMissTolerance_().empty()) continue;
       }
       if (substituteDensity_().empty()) return true;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -87,6 +86,17 @@ void FlashVl::checkSizes_(const char* function) const {
     throw ErrorRunTime(function, "the component list grew to " + std::to_string(NCOMPONENTS) +
                                      " since this flash was built for " +
                                      std::to_string(kVL_.size()) + " components");
+}
+
+bool FlashVl::residualRow_(std::size_t row, double& out) {
+  std::vector<Value> r(at(solver_.size()));
+  try {
+    calculateResiduals(r, 0);
+  } catch (Error&) {
+    return false;
+  }
+  out = r[row].toDouble();
+  return std::isfinite(out);
 }
 
 bool FlashVl::drive_ = true;
@@ -500,11 +510,10 @@ int FlashVlT::solveFlash(bool simultaneous, bool skip) {
   // tolerance is the specified fraction itself (else a bubble point ends at 5e-10, two phases).
   const double specified = alfaset_.toDouble();
   if (!ended_(code) || alfa_.toDouble() == specified) return code;
-  const Value ended = alfa_;
+  const twofluid::FlashState ended(*this);
   alfa_ = Value(specified);
   if (residualsMissTolerance_().empty()) return settle_(judged_(code));
-  alfa_ = ended;
-  residualsMissTolerance_();
+  ended.restore(*this);
   return code;
 }
 
@@ -562,35 +571,25 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   const FlashMode fm = flashMode_;
   if (fm == FlashMode::PH || fm == FlashMode::PS) {
     const double P = Pset_.toDouble();
-    std::vector<Value> r(static_cast<std::size_t>(solver_.size()));
-    auto residualAt = [&](double T, double& g) {
+    auto residualAt = [&](double p, double T, std::size_t row, double& g) {
       T_ = Value(T, "K");
-      P_ = Value(P, "Pa");
-      if (!substitute_()) return false;
-      try {
-        calculateResiduals(r, 0);
-      } catch (Error&) {
-        return false;
-      }
-      g = r[0].toDouble();
-      return std::isfinite(g);
+      P_ = Value(p, "Pa");
+      return substitute_() && residualRow_(row, g);
     };
     double g0 = 0.0;
     const double start = std::isfinite(failedT) ? failedT : 300.0;
-    if (residualAt(start, g0)) {
-      // (H - Hset) / (Hset + offset) rises with T where the offset set-point is positive.
-      const double scale =
-          fm == FlashMode::PH ? (Hset_ + hOffset_).toDouble() : (Sset_ + sOffset_).toDouble();
-      const double found = twofluid::rootOutwards(residualAt, start, ::Tmin.toDouble(),
-                                                  ::Tmax.toDouble(), scale > 0.0);
-      double gfound = 0.0;
-      if (std::isfinite(found) && residualAt(found, gfound)) {
-        const int polished = FlashVlT::solveFlash(false, false);
-        ORVAN_LOG_ADJ(4, -1,
-                      "restarted from the split of T = "
-                          << found << " K, the Newton solve returned " << polished);
-        if (ended_(polished)) return polished;
-      }
+    // (H - Hset) / (Hset + offset) rises with T where the offset set-point is positive.
+    const double scale =
+        fm == FlashMode::PH ? (Hset_ + hOffset_).toDouble() : (Sset_ + sOffset_).toDouble();
+    if (residualAt(P, start, 0, g0) &&
+        twofluid::rootOfSpecification(residualAt, true, P, 0.0, 0, start, ::Tmin.toDouble(),
+                                      ::Tmax.toDouble(), scale > 0.0)) {
+      const double found = T_.toDouble();
+      const int polished = FlashVlT::solveFlash(false, false);
+      ORVAN_LOG_ADJ(4, -1,
+                    "restarted from the split of T = " << found << " K, the Newton solve returned "
+                                                       << polished);
+      if (ended_(polished)) return polished;
     }
   }
   // The first solve's end and verdict stand, and the models hold it again.

@@ -25,8 +25,6 @@
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/FlashVl.h"
 #include "orvan/utility/Error.h"
-#include "orvan/utility/Log.h"
-#include "orvan/utility/SmartEnumerator.h"
 
 namespace twofluid {
 
@@ -104,27 +102,6 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
     }
   }
   return verdict.code;
-}
-
-template <class S, class F>
-template <class Refused>
-void twofluid::FluidSteps<S, F>::setFlash(S& s, Orvan::Utility::FlashMode fm, const char* function,
-                                          Refused refused) {
-  using Orvan::Utility::FlashMode;
-  using Orvan::Utility::to_string;
-  if (static_cast<std::int32_t>(fm) == 0) {
-    fm = Orvan::Utility::from_string<FlashMode>(s.flashoption.value);
-    if (!isFlashMode(fm)) throw ErrorSmartEnum(function, "Flash mode", s.flashoption.value);
-  }
-  ORVAN_LOG_IF_AS(function, s.logs(3), 3, s.setFlashLine_(fm));
-  // Refused before anything is written: the stream and its flash stay as they were.
-  if (refused(fm)) throw ErrorSmartEnum(function, "Flash mode", to_string(fm));
-  if (fm == FlashMode::PA || fm == FlashMode::SA) {
-    s.setFlash_(fm, fm == FlashMode::PA ? s.P : s.TphaseProperties->S, s.Vphase->fraction, false);
-    s.flashoption = to_string(fm);
-  } else {
-    s.Stream::setFlash(fm);
-  }
 }
 
 template <class S, class F>

@@ -35,10 +35,6 @@ struct FluidSteps {
   // In FluidRoad.h. The flash's steps, one list per family: each returns its verdict or none,
   // recorded once; a step that throws leaves the state it found. Returns the verdict's code.
   static int road(S& s, bool simultaneous, bool skip);
-  // The mode fm (0: "flashoption"'s) set, PA and SA with Vphase's "fraction"; one refused(fm)
-  // or unknown is refused in function's name before anything changes.
-  template <class Refused>
-  static void setFlash(S& s, Orvan::Utility::FlashMode fm, const char* function, Refused refused);
   // The K-values at T and P: from the fugacities in a real flash solving them, else ideal.
   static void estimateKvalues(S& s);
   // One component whose split row was met a trace off its bound is put on the bound.
@@ -58,8 +54,8 @@ struct FluidSteps {
   template <class Again, class Held, class Describe>
   static Polished polishFound(S& s, Again again, Held held, const char* function,
                               Describe describe);
-  // A row of the residuals at the state; false where not evaluated or not finite.
-  static bool residualRow(S& s, std::size_t row, double& out);
+  // The flash's row of the residuals at the state (FlashVl::residualRow_).
+  static bool residualRow(S& s, std::size_t row, double& out) { return s.residualRow_(row, out); }
   // H (h) or S of the feed at T and the vapour fraction a, relative to spec; false where it
   // cannot be evaluated. The stream is left at T with that split (defined below).
   static bool ofKind(S& s, bool h, double spec, double a, double T, double& g);
@@ -79,8 +75,7 @@ struct FluidSteps {
   static Verdict leverOnSaturation(S& s, int only);
   static Verdict entropyOnSaturation(S& s, int only, const FlashOutcome& sofar);
 
-  // In StreamTwoResiduals.cc: the split's row of a phase held absent and the K-values' rows.
-  static void heldSplitRow(S& s, std::vector<Value>& residuals, std::uint32_t offset);
+  // In FluidStream.cc: the K-values' rows.
   static void kValueRows(S& s, std::vector<Value>& residuals, std::uint32_t offset,
                          const char* function);
 

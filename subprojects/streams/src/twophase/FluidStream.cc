@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -121,10 +122,7 @@ Stream& twofluid::FluidStream<Own, F>::operator=(Stream&& other) {
 
 template <class Own, class F>
 std::unique_ptr<Node> twofluid::FluidStream<Own, F>::clone() const {
-  auto copy = std::make_unique<Own>(this->defaults(), 0, nullptr, nullptr, nullptr);
-  copy->Object::operator=(*this);
-  copy->addVariables();
-  return copy;
+  return std::make_unique<Own>(static_cast<const Own&>(*this));
 }
 
 template <class Own, class F>
@@ -192,12 +190,25 @@ void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
 
 template <class Own, class F>
 void twofluid::FluidStream<Own, F>::setFlash(FlashMode fm) try {
-  FluidSteps<Own, F>::setFlash(static_cast<Own&>(*this), fm, named_("setFlash").c_str(),
-                               [](FlashMode m) {
-                                 const bool fraction = m == FlashMode::PA || m == FlashMode::SA;
-                                 return (std::is_base_of_v<FlashLlTx, F> && m != FlashMode::PT) ||
-                                        (!std::is_base_of_v<FlashVlT, F> && fraction);
-                               });
+  const std::string function = named_("setFlash");
+  if (static_cast<std::int32_t>(fm) == 0) {
+    fm = Orvan::Utility::from_string<FlashMode>(this->flashoption.value);
+    if (!isFlashMode(fm))
+      throw ErrorSmartEnum(function.c_str(), "Flash mode", this->flashoption.value);
+  }
+  ORVAN_LOG_AS(function.c_str(), 3, this->setFlashLine_(fm));
+  // Refused before anything is written: the stream and its flash stay as they were.
+  const bool fraction = fm == FlashMode::PA || fm == FlashMode::SA;
+  if ((std::is_base_of_v<FlashLlTx, F> && fm != FlashMode::PT) ||
+      (!std::is_base_of_v<FlashVlT, F> && fraction))
+    throw ErrorSmartEnum(function.c_str(), "Flash mode", to_string(fm));
+  if (fraction) {
+    this->setFlash_(fm, fm == FlashMode::PA ? this->P : TphaseProperties->S, Vphase->fraction,
+                    false);
+    this->flashoption = to_string(fm);
+  } else {
+    Stream::setFlash(fm);
+  }
 } catch (Error& e) {
   e.append(named_("setFlash").c_str());
   throw;
@@ -259,6 +270,183 @@ int twofluid::FluidStream<Own, F>::calculateResidualsEos(std::vector<Value>& res
 } catch (Error& e) {
   e.append(named_("calculateResidualsEos").c_str());
   throw;
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Value& T) try {
+  static const std::string function = named_("estimateEquilibrium");
+  const FlashMode fm = this->flashMode_;
+  Own& s = static_cast<Own&>(*this);
+  if constexpr (withSolid_)
+    ORVAN_LOG_AS(function.c_str(), 3,
+                 "Entered with fm = " << to_string(fm)
+                                      << " Vphase->fraction = " << printed(Vphase->fraction)
+                                      << " Lphase->fraction = " << printed(Lphase->fraction)
+                                      << " Sphase->fraction = " << printed(s.Sphase->fraction));
+  else
+    ORVAN_LOG_AS(function.c_str(), 3, "Entered with fm = " << to_string(fm));
+  const bool fractionSet = fm == FlashMode::PA || fm == FlashMode::SA;
+  if (!fractionSet) {
+    this->fillkvl(P, T, true);
+    this->computealfaminmax(Vector(TphaseProperties->x));
+    this->setmidalfa();
+  }
+  const Vector z = s.splitFeed_();
+  // The split starts at the set point: a stored liquid or solid fraction is an earlier
+  // calculation's.
+  if (fractionSet) this->alfa_ = fluidFractionSet_(Vphase->fraction);
+  this->calculateSplit(z);
+  ORVAN_LOG_AS(function.c_str(), 4, "Done estimating alfa = " << printed(this->alfa_));
+} catch (Error& e) {
+  e.append(named_("estimateEquilibrium").c_str());
+  throw;
+}
+
+template <class Own, class F>
+Value twofluid::FluidStream<Own, F>::fluidFractionSet_(const Value& set) const {
+  if constexpr (withSolid_) {
+    const Value& fluid = static_cast<const Own&>(*this).fluidFraction_;
+    if (set.toDouble() > 0.0 && set.toDouble() < 1.0 && fluid.toDouble() > 0.0) return set / fluid;
+  }
+  return set;
+}
+
+template <class Own, class F>
+void twofluid::FluidStream<Own, F>::prepare_residuals() try {
+  // The name is built once: every evaluation runs this and the equilibrium rows.
+  static const std::string function = named_("prepare_residuals");
+  ORVAN_LOG_AS(function.c_str(), 3, "Entered for " << this->fullTag());
+  Own& s = static_cast<Own&>(*this);
+  // With a solid, the fluid this evaluation splits first: the K-values are filled for its
+  // components.
+  const Vector z = s.splitFeed_();
+  this->prepare_Flash_residuals();
+  if constexpr (withSolid_)
+    ORVAN_LOG_AS(function.c_str(), 4,
+                 "fluidFraction_ = " << printed(s.fluidFraction_)
+                                     << " Solid fraction = " << printed(s.Sphase->fraction));
+  this->calculateSplit(z);
+  if constexpr (withSolid_) s.fractionsFromSplit_();
+  ORVAN_LOG_AS(function.c_str(), 4, "Now prepare residuals for phase " << Vphase->fullTag());
+  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
+  ORVAN_LOG_AS(function.c_str(), 4, "Now prepare residuals for phase " << Lphase->fullTag());
+  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
+  if constexpr (withSolid_) {
+    ORVAN_LOG_AS(function.c_str(), 4, "Now prepare residuals for phase " << s.Sphase->fullTag());
+    s.SphaseGeneric->model().prepare(this->T_, Vector(s.SphaseGeneric->x));
+  }
+} catch (Error& e) {
+  e.append(named_("prepare_residuals").c_str());
+  throw;
+}
+
+template <class Own, class F>
+int twofluid::FluidStream<Own, F>::calculateResidualsEquilibrium(std::vector<Value>& residuals,
+                                                                 uint32_t offset) try {
+  static const std::string function = named_("calculateResidualsEquilibrium");
+  ORVAN_LOG_AS(function.c_str(), 3,
+               "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
+  if constexpr (withSolid_) {
+    // Without fluid the split is free: a met equation (alfa_'s derivatives, value 0) whose
+    // Jacobian row keeps alfa_ put. One fluid component takes the split residual that puts it
+    // exactly on one side of its vapour pressure: the mixtures' corrections leave (K - 1)^2
+    // there, below any tolerance (water's RT would end with a vapour of 1e-8 0.4 % above it).
+    Own& s = static_cast<Own&>(*this);
+    if (s.fluidFraction_.toDouble() > 0.0) {
+      residuals[offset] = this->calculateResidualsRrg(true);
+      // One component's residual clips the split itself.
+      if (oneFluid_() >= 0) s.fractionsFromSplit_();
+    } else {
+      residuals[offset] = Zero + (this->alfa_ - this->alfa_.toDouble());
+    }
+  } else {
+    // One component takes the exact split residual: the mixtures' corrections leave (K - 1)^2
+    // (1 - alfa) / K, below the tolerance within a few percent of the vapour pressure.
+    residuals[offset] = this->calculateResidualsRrg(true);
+  }
+  // Held one phase: the vapour fraction on its bound is the split's row. With the density
+  // specified, the absent vapour's density is held by the flash's pressure row (3 rows before).
+  const FlashMode fm = this->flashMode_;
+  const std::optional<AbsentEnd>* found = evaluatedEnd_;
+  if (const AbsentEnd held = found && *found ? **found : absentEnd_(); held.phase >= 0) {
+    residuals[offset] = this->alfa_ - (held.phase == 0 ? Zero : One);
+    if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
+      auto& eos = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
+      residuals[offset - 3] = eos.beta_ / held.beta - 1.0;
+    }
+  }
+  if constexpr (!Own::solvesKvalues) {
+    return 1;
+  } else {
+    FluidSteps<Own, F>::kValueRows(static_cast<Own&>(*this), residuals, offset, function.c_str());
+    if constexpr (std::is_base_of_v<FlashLlTx, F>) {
+      // A vanished phase: the pseudo vapour pressure 1/zk (1/kz) keeps it at the edge of appearing.
+      auto correct = [&](const Value& sum, const std::vector<Value>& fractions, double sign,
+                         const char* what) {
+        const Value pstar = One / sum;
+        ORVAN_LOG_AS(function.c_str(), 4,
+                     what << " phase has disappeared, pseudoVaporPressure = " << printed(pstar));
+        for (int n = 1; n <= NCOMPONENTS; ++n) {
+          const std::size_t k = idx(n - 1);
+          Value c = sign * log(pstar) * fractions[k];
+          if (1.0 - fractions[k].toDouble() < std::numeric_limits<double>::epsilon()) {
+            const Value lnK = log(this->kVL_[k]);
+            c += lnK - lnK.toDouble();
+          }
+          residuals[offset + static_cast<uint32_t>(n)] += c;
+          ORVAN_LOG_AS(function.c_str(), 4,
+                       "correction for " << n << "-th residual: " << printed(c));
+        }
+      };
+      if (this->zk_.toDouble() < 1.0) correct(this->zk_, this->y_, -1.0, "Liquid");
+      if (this->kz_.toDouble() < 1.0) correct(this->kz_, this->x_, 1.0, "Vapor");
+    }
+    return NCOMPONENTS + 1;
+  }
+} catch (Error& e) {
+  e.append(named_("calculateResidualsEquilibrium").c_str());
+  throw;
+}
+
+// ln K_i + ln phi1_i - ln phi2_i = 0 (ideal: ln kvli_i); a solid's row is K, which may reach 0.
+template <class S, class F>
+void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals, uint32_t offset,
+                                            const char* function) {
+  // The lines each stream class logs at verbosity 4, in its own function's name.
+  const bool logs = s.logs(4);
+  constexpr bool withSolid = !std::is_same_v<S, StreamTwo<F>>;
+  const Value& P = s.P_;
+  const Value& T = s.T_;
+  Phase::Generic& vapour = *s.VphaseGeneric;
+  Phase::Generic& liquid = *s.LphaseGeneric;
+  vapour.model().preparefugacity(P, T, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_));
+  liquid.model().preparefugacity(P, T, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
+  for (int i = 0; i < NCOMPONENTS; ++i) {
+    const Value& K = s.kVL_[idx(i)];
+    Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
+    if (components[i]->isSolid()) {
+      ORVAN_LOG_IF_AS(function, logs, 4, "kvl_solid(" << i << ") = " << printed(K));
+      r = K;
+    } else if (s.isIdeal()) {
+      const Value kvli = components[i]->kvli(T, P);
+      ORVAN_LOG_IF_AS(function, logs, 4, "kvl(" << i << ") = " << printed(K));
+      ORVAN_LOG_IF_AS(function, logs, 4, "kvl ideal (" << i << ") = " << printed(kvli));
+      r = log(K) - log(kvli);
+    } else {
+      const Value& lnphiV = vapour.model().fugacity(i);
+      const Value& lnphiL = liquid.model().fugacity(i);
+      ORVAN_LOG_IF_AS(function, logs && !withSolid, 4, "kvl(" << i << ") = " << printed(K));
+      ORVAN_LOG_IF_AS(function, logs, 4, "log(kvl(" << i << ")) = " << printed(log(K)));
+      ORVAN_LOG_IF_AS(function, logs, 4, "log(phiv) = " << printed(lnphiV));
+      ORVAN_LOG_IF_AS(function, logs, 4, "log(phil) = " << printed(lnphiL));
+      r = (log(K) + lnphiV) - lnphiL;
+      ORVAN_LOG_IF_AS(function, logs && !withSolid, 4, "residual = " << printed(r));
+      ORVAN_LOG_IF_AS(function, logs && withSolid, 4, "numerator = " << printed(r));
+      // A diagnostic only: no residual uses it.
+      ORVAN_LOG_IF_AS(function, logs && withSolid, 4,
+                      "denominator = " << printed(One + K + exp(lnphiL - lnphiV)));
+    }
+  }
 }
 
 template <class Own, class F>

@@ -457,8 +457,9 @@ private:
     const bool bound = a <= 0.0 || a >= 1.0;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
     bool newton = false;
+    // A one-phase split counts by its kind alone, and only a two-phase one ends the search.
     auto g = [&](double T, double& out) {
-      if (!split_(P, T, last, true)) return false;
+      if (!split_(P, T, last, false)) return false;
       if (!last.twoPhase) {
         out = last.alfa > target ? 1.0 : -1.0;
       } else if (newton && bound) {
@@ -684,16 +685,6 @@ private:
                                  std::move(pressures));
   }
 
-  // The fluid's vapour fraction at which the stream's is set: beside an inert solid the set
-  // point is the whole stream's.
-  double fluidFractionSet_(double set) const {
-    if constexpr (S::withSolid_) {
-      const double fluid = s_.fluidFraction_.toDouble();
-      if (set > 0.0 && set < 1.0 && fluid > 0.0) return set / fluid;
-    }
-    return set;
-  }
-
   // A specified vapour fraction is the state where the feed's split at its P and T has it:
   // equal fugacities also hold with both phases on the feed's root, or a hair apart near a
   // mixture's critical point (water 0.9 with CO2 and CH4 at 30 MPa: fraction 0 at 633.39 K,
@@ -703,7 +694,7 @@ private:
     // 1e-17 is no bound). A failed solve's fraction is where it stopped: the one sought is
     // then the fluid's at which the stream's is set.
     const double set = s_.Vphase->fraction.toDouble();
-    double a = ended_(sofar) ? s_.alfa_.toDouble() : fluidFractionSet_(set);
+    double a = ended_(sofar) ? s_.alfa_.toDouble() : s_.fluidFractionSet_(Value(set)).toDouble();
     if ((set == 0.0 || set == 1.0) && std::fabs(a - set) <= 1e-9) a = set;
     std::string refused;
     if (ended_(sofar)) {

@@ -26,10 +26,8 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 #include "orvan/utility/SmartEnumerator.h"
-#include "orvan/value/Printed.h"
 
 using Orvan::Utility::FlashMode;
-using Orvan::Utility::to_string;
 
 using twofluid::idx;
 using twofluid::solidKvalue;
@@ -100,40 +98,6 @@ template <class F>
 void StreamTwo<F>::initializeNonPersistentsCommon() {
   this->compositionsFromPhases_();
   this->alfa_ = Vphase->fraction;
-  this->lfraction_ = One - this->alfa_;
-}
-
-template <class F>
-void StreamTwo<F>::estimateEquilibrium(const Value& P, const Value& T) try {
-  const FlashMode fm = this->flashMode_;
-  ORVAN_LOG(3, "Entered with fm = " << to_string(fm));
-  const Vector z(TphaseProperties->x);
-  if (fm == FlashMode::PA || fm == FlashMode::SA) {
-    this->alfa_ = Vphase->fraction;
-  } else {
-    this->fillkvl(P, T, true);
-    this->computealfaminmax(z);
-    this->setmidalfa();
-  }
-  this->calculateSplit(z);
-  ORVAN_LOG(4, "Done estimating alfa = " << printed(this->alfa_));
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
-}
-
-template <class F>
-void StreamTwo<F>::prepare_residuals() try {
-  ORVAN_LOG(3, "Entered for " << fullTag());
-  this->prepare_Flash_residuals();
-  this->calculateSplit(Vector(TphaseProperties->x));
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Vphase->fullTag());
-  VphaseGeneric->model().prepare(this->T_, Vector(this->y_));
-  ORVAN_LOG(4, "Now prepare residuals for phase " << Lphase->fullTag());
-  LphaseGeneric->model().prepare(this->T_, Vector(this->x_));
-} catch (Error& e) {
-  e.append(__PRETTY_FUNCTION__);
-  throw;
 }
 
 // The split judge on an end of the equation-of-state forms, one component's saturation
@@ -211,18 +175,6 @@ void FluidSteps<S, F>::addPhases(S& s, const Orvan::Persistency::Defaults& defau
 }
 
 template <class S, class F>
-bool FluidSteps<S, F>::residualRow(S& s, std::size_t row, double& out) {
-  std::vector<Value> r(idx(s.solver_.size()));
-  try {
-    s.calculateResiduals(r, 0);
-  } catch (Error&) {
-    return false;
-  }
-  out = r[row].toDouble();
-  return std::isfinite(out);
-}
-
-template <class S, class F>
 template <class Again, class Held, class Describe>
 auto FluidSteps<S, F>::polishFound(S& s, Again again, Held held, const char* function,
                                    Describe describe) -> Polished {
@@ -252,8 +204,7 @@ Verdict FluidSteps<S, F>::judgeOneComponent(S& s, int only, const FlashOutcome& 
   if (only < 0) return std::nullopt;
   const FlashMode fm = s.flashMode_;
   if (fm == FlashMode::PA) return restartSaturation(s, only, sofar).value_or(sofar);
-  if constexpr (std::is_base_of_v<FlashVlT, F>)
-    if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
+  if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
   if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
   const double a = s.alfa_.toDouble();
   if (s.ended_(sofar.code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return sofar;
@@ -265,7 +216,6 @@ Verdict FluidSteps<S, F>::judgeOneComponent(S& s, int only, const FlashOutcome& 
 // is polished from the saturation found. Both phases on one root (K = 1) is no state.
 template <class S, class F>
 Verdict FluidSteps<S, F>::restartSaturation(S& s, int only, const FlashOutcome& sofar) try {
-  if (only < 0 || !eosPhases(s)) return std::nullopt;
   const double P = s.Pset_.toDouble();
   if (s.ended_(sofar.code) && onSaturationRoots(s, only)) return std::nullopt;
   Saturation sat;
@@ -301,7 +251,6 @@ Verdict FluidSteps<S, F>::restartSaturation(S& s, int only, const FlashOutcome& 
 
 template <class S, class F>
 Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome& sofar) try {
-  if (only < 0 || !eosPhases(s)) return std::nullopt;
   const double alfa = s.alfaset_.toDouble();
   // The entropy's row (the second in SA) along the saturation curve at the fraction set.
   Saturation sat;
@@ -667,28 +616,28 @@ Verdict FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
   std::vector<double> K(n);
   const double P = s.Pset_.toDouble();
   // The specification's residual at T with the split of T installed.
-  auto residualAt = [&](double T, double& g) {
+  auto residualAt = [&](double p, double T, std::size_t row, double& g) {
     s.T_ = Value(T, "K");
-    s.P_ = Value(P, "Pa");
+    s.P_ = Value(p, "Pa");
     s.fillkvl(s.P_, s.T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
     s.alfa_ = Value(rachfordRice(K, z));
-    return residualRow(s, 0, g);
+    return residualRow(s, row, g);
   };
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;
   const double start = s.T.toDouble();
   const FlashState failed(static_cast<const F&>(s));
-  const double found = rootOutwards(residualAt, std::isfinite(start) ? start : 300.0,
-                                    ::Tmin.toDouble(), ::Tmax.toDouble(), increasing);
-  double gfound = 0.0;
-  if (!std::isfinite(found) || !residualAt(found, gfound)) {
+  if (!rootOfSpecification(residualAt, true, P, 0.0, 0, std::isfinite(start) ? start : 300.0,
+                           ::Tmin.toDouble(), ::Tmax.toDouble(), increasing)) {
     // Nothing found: the failed solve's end stands, and the model holds it again.
     failed.restore(static_cast<F&>(s));
     return std::nullopt;
   }
+  const double found = s.T_.toDouble();
+  double gfound = 0.0;
   const Polished polished = polishFound(
-      s, [&] { return residualAt(found, gfound); }, [] { return true; }, __PRETTY_FUNCTION__,
+      s, [&] { return residualAt(P, found, 0, gfound); }, [] { return true; }, __PRETTY_FUNCTION__,
       [&](std::ostream& o) { o << "restarted from the split of T = " << found << " K"; });
   if (polished.stands) return polished.stands;
   // A polish returning 0 unconverged is no success; not installed again, the failed code stands.

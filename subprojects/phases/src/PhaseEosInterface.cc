@@ -309,6 +309,14 @@ double EosInterface::rawPressure(const Value& T, double beta) const {
   }
 }
 
+double EosInterface::rawEos(const Value& T, double beta, const Value& sumx) const {
+  try {
+    return eos(T, Value(beta), sumx).toDouble();
+  } catch (Error&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
 double EosInterface::rawSlope(const Value& T, double beta, const Value& sumx) const {
   try {
     const Value b(beta);
@@ -482,30 +490,27 @@ Value EosInterface::slopeMargin(const Value& T, const Value& sumx) const {
   return R * T * rho_(One, sumx) / 50.0;
 }
 
-Value EosInterface::branchEnd(const Value& T, const Vector& x, const Value& sumx,
-                              PhaseType type) const try {
+EosInterface::BranchSearch EosInterface::searchBranchEnd(const Value& T, const Vector& x,
+                                                         const Value& sumx, PhaseType type) const
+    try {
   precompute(T, x);
   // At or above the mechanical-critical temperature the pressure row refuses no slope and
   // the raw pressure rises everywhere: each side's roots end at its edge.
-  if (!(T.toDouble() < Tcriticalmechanical(sumx).toDouble())) return Value(betac(One));
-  return branchEndAfterPrecompute(T, sumx, type);
+  if (!(T.toDouble() < Tcriticalmechanical(sumx).toDouble()))
+    return {betac(One).toDouble(), BranchSearch::Kind::edge};
+  return searchAfterPrecompute(T, sumx, type);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
 
-Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
-                                             PhaseType type) const try {
-  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+EosInterface::BranchSearch EosInterface::searchAfterPrecompute(const Value& T, const Value& sumx,
+                                                               PhaseType type) const try {
+  using Kind = BranchSearch::Kind;
   // The slope g is the pressure row's own test of stability.
-  const Value margin = endMargin(T, sumx, type);
-  const double m = margin.toDouble();
-  // The pressure first: a model may give the slope of its last pressure (PC-SAFT does).
-  auto slopeAt = [&](double beta) {
-    const Value b(beta);
-    eos(T, b, sumx);
-    return deosdbeta(T, b, sumx);
-  };
+  BranchSearch out;
+  out.margin = endMargin(T, sumx, type);
+  const double m = out.margin.toDouble();
   auto g = [&](double beta) { return rawSlope(T, beta, sumx) - m; };
   // betac of the normalised composition (PC-SAFT divides its own by sumx). The bracket: g
   // falls through 0 on the light side (from 49/50 of R T rho(1) at beta -> 0)
@@ -517,14 +522,17 @@ Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
   double glo = g(lo), ghi = g(hi);
   // A slope at least the margin at betac itself: the side rises all the way from its edge,
   // which is where its roots end (a fluid of PC-SAFT far above its critical temperature).
-  if (!(g(betac) < 0.0)) return std::isfinite(g(betac)) ? Value(this->betac(One)) : Value(none);
-  if (!(dense ? ghi > 0.0 : glo > 0.0)) return Value(none);
+  if (!(g(betac) < 0.0)) {
+    if (!std::isfinite(g(betac))) return {};
+    return {this->betac(One).toDouble(), Kind::edge};
+  }
+  if (!(dense ? ghi > 0.0 : glo > 0.0)) return {};
   // Newton's method kept inside the bracket (a bisection where its step leaves it), the
   // slope of g by a central difference.
   double b = 0.5 * (lo + hi);
   for (int it = 0; it < 100; ++it) {
     const double gb = g(b);
-    if (!std::isfinite(gb)) return Value(none);
+    if (!std::isfinite(gb)) return {};
     if (gb == 0.0) break;
     ((gb < 0.0) == (glo < 0.0) ? lo : hi) = b;
     const double h = 1e-6 * std::min(b, std::fabs(top - b));
@@ -535,24 +543,56 @@ Value EosInterface::branchEndAfterPrecompute(const Value& T, const Value& sumx,
     b = next;
     if (settled || std::fabs(hi - lo) <= 1e-15 * b) break;
   }
+  const double h = 1e-6 * std::min(b, std::fabs(top - b));
+  const double up = rawSlope(T, b + h, sumx), down = rawSlope(T, b - h, sumx);
+  out.kind = Kind::slopes;
+  out.beta = b;
+  if (!std::isfinite(up) || !std::isfinite(down)) {
+    // The Value step's own slopes, which raise their Error where they cannot be formed.
+    out.value = branchEndOf(out, T, sumx).toDouble();
+    return out;
+  }
+  const double dg = (up - down) / (2.0 * h);
+  if (!(std::fabs(dg) > 0.0)) return {};
+  // The Value step's number: rawSlope is the value of that step's slope to the bit.
+  out.kind = Kind::root;
+  out.slope = dg;
+  out.value = b - (rawSlope(T, b, sumx) - m) / dg;
+  return out;
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+Value EosInterface::branchEndOf(const BranchSearch& search, const Value& T, const Value& sumx) const
+    try {
+  using Kind = BranchSearch::Kind;
+  if (search.kind == Kind::none) return Value(std::numeric_limits<double>::quiet_NaN());
+  if (search.kind == Kind::edge) return Value(betac(One));
+  // The pressure first: a model may give the slope of its last pressure (PC-SAFT does).
+  auto slopeAt = [&](double beta) {
+    const Value b(beta);
+    eos(T, b, sumx);
+    return deosdbeta(T, b, sumx);
+  };
   // One Newton step in Value at the plain root: g is 0 there to rounding, and the step
   // carries -(dg/dT, dg/dx) / (dg/dbeta), the implicit function's derivatives. dg/dbeta
   // enters as a number held fixed, so it is formed on plain numbers (rawSlope is the slope
   // of slopeAt to the bit); where either side cannot be formed, slopeAt raises its Error.
-  const double h = 1e-6 * std::min(b, std::fabs(top - b));
-  const double up = rawSlope(T, b + h, sumx), down = rawSlope(T, b - h, sumx);
-  if (!std::isfinite(up) || !std::isfinite(down)) {
+  const Value& margin = search.margin;
+  const double b = search.beta;
+  if (search.kind == Kind::slopes) {
+    const double h = 1e-6 * std::min(b, std::fabs(densestBeta() - b));
     Value slope = (slopeAt(b + h) - slopeAt(b - h)) / (2.0 * h);
     slope.value_rw().clearderivative();
-    if (!(std::fabs(slope.toDouble()) > 0.0)) return Value(none);
+    if (!(std::fabs(slope.toDouble()) > 0.0))
+      return Value(std::numeric_limits<double>::quiet_NaN());
     return Value(b) - (slopeAt(b) - margin) / slope;
   }
-  const double dg = (up - down) / (2.0 * h);
-  if (!(std::fabs(dg) > 0.0)) return Value(none);
   const Value at = slopeAt(b);
   // The slope's unit, with no derivatives.
   Value slope = at;
-  slope.value_rw() = dg;
+  slope.value_rw() = search.slope;
   return Value(b) - (at - margin) / slope;
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

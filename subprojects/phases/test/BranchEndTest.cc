@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BranchSearchCheck.h"
 #include "CubicForms.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/CO2.h"
@@ -201,6 +202,27 @@ TEST_F(BranchEnd, AtOrAboveTheMechanicalCriticalTemperatureTheEdges) {
     }
   EXPECT_GE(below, 2);
   EXPECT_GE(above, 2);
+}
+
+// The end in two steps (searchBranchEnd on plain numbers, branchEndOf in Value) is branchEnd
+// bit for bit with every derivative, inline and as sparse pairs, and the raw pressure there
+// (rawEos) is eos's: at the cases and at 400 K, above the mechanical-critical temperature.
+TEST_F(BranchEnd, SearchOnPlainNumbersIsTheEndBitForBit) {
+  std::vector<testphases::BranchState> states;
+  for (const Case& c : cases) states.push_back({c.T, c.n});
+  states.push_back({400.0, cases[0].n});
+  testphases::SearchCounts counts;
+  for (const CubicForm& f : cubicForms)
+    for (int directions : {5, 7}) {
+      SCOPED_TRACE(std::string(f.name) + ", " + std::to_string(directions) + " directions");
+      auto e = f.make();
+      testphases::compareSearch(*e, states, directions, counts);
+    }
+  using testphases::Kind;
+  EXPECT_EQ(counts.compared, 2 * 2 * 5 * 2);
+  EXPECT_EQ(counts.differ, 0);
+  EXPECT_EQ(counts.kinds[static_cast<int>(Kind::root)], 2 * 2 * 4 * 2);
+  EXPECT_EQ(counts.kinds[static_cast<int>(Kind::edge)], 2 * 2 * 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BranchSearchCheck.h"
 #include "orvan/components/ListComponents.h"
 #include "orvan/components/purecomps/butane.h"
 #include "orvan/components/purecomps/methane.h"
@@ -315,9 +316,9 @@ TEST_F(Pcsaft, NegativePressureIsReportedAsTheSmallPositiveBound) {
 }
 
 // The root scans' pressure on plain numbers is the pressure of pressure(eta) bit for bit,
-// and its slope deosdbeta's, negative pressures' bound included, over the whole range of eta and for pure components,
-// a mixture and one with absent components; it leaves the model's state (the packing
-// fraction of the last pressure) alone and is NaN outside (0, 1).
+// and its slope deosdbeta's, negative pressures' bound included, over the whole range of eta and
+// for pure components, a mixture and one with absent components; it leaves the model's state (the
+// packing fraction of the last pressure) alone and is NaN outside (0, 1).
 TEST_F(Pcsaft, ScanPressureIsThePressureBitForBit) {
   useComponents(3);
   setStore(ternary());
@@ -549,6 +550,72 @@ TEST_F(Pcsaft, ARepeatedPrecomputeFollowsEveryChangeOfItsInputs) {
   }
   EXPECT_EQ(compared, 2 * 9);
   EXPECT_EQ(moved, 2 * 7);
+}
+
+// The end of a phase's branch in two steps (searchBranchEnd on plain numbers, branchEndOf in
+// Value) is branchEnd bit for bit with every derivative, inline and as sparse pairs, over the
+// states of the ternary and two more: three with ends on either side of betac, four (methane
+// at 200 and 2000 K among them) whose ends lie at betac.
+TEST_F(Pcsaft, BranchEndSearchIsTheBranchEndBitForBit) {
+  useComponents(3);
+  setStore(ternary());
+  std::vector<testphases::BranchState> states;
+  for (const StateCase& c : stateCases) states.push_back({c.T, c.x});
+  states.push_back({150.0, {1.0, 0.0, 0.0}});
+  states.push_back({250.0, {0.5, 0.3, 0.2}});
+  states.push_back({2000.0, {1.0, 0.0, 0.0}});
+  testphases::SearchCounts counts;
+  for (int directions : {4, 7}) {
+    SCOPED_TRACE(std::to_string(directions) + " directions");
+    EosPcsaft e;
+    testphases::compareSearch(e, states, directions, counts);
+  }
+  using testphases::Kind;
+  EXPECT_EQ(counts.compared, 2 * 7 * 2);
+  EXPECT_EQ(counts.differ, 0);
+  EXPECT_EQ(counts.kinds[static_cast<int>(Kind::root)], 2 * 3 * 2);
+  EXPECT_EQ(counts.kinds[static_cast<int>(Kind::edge)], 2 * 4 * 2);
+}
+
+// A branch end searched again on a model used before, after a change of one input between
+// the two calls (T, a fraction, m, sigma, epsilon/k, k_ij), is a fresh model's.
+TEST_F(Pcsaft, ABranchEndSearchedAgainFollowsEveryChangeOfItsInputs) {
+  useComponents(3);
+  int compared = 0, moved = 0;
+  for (PhaseType type : {PhaseType::vapor, PhaseType::liquid}) {
+    setStore(ternary());
+    Value T(250.0, "K");
+    std::vector<Value> xs = values({0.5, 0.3, 0.2});
+    struct Change {
+      const char* what;
+      std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"T", [&] { T = Value(260.0, "K"); }},
+        {"a fraction", [&] { xs[1] = Value(0.35); }},
+        {"m", [] { PcsaftParameters::setparameters(1, 2.05, propaneP.sigma, propaneP.eps); }},
+        {"sigma", [] { PcsaftParameters::setparameters(2, butaneP.m, 3.72, butaneP.eps); }},
+        {"epsilon/k",
+         [] { PcsaftParameters::setparameters(0, methaneP.m, methaneP.sigma, 155.0); }},
+        {"k_ij", [] { PcsaftParameters::setkij(1, 2, 0.04); }},
+    };
+    EosPcsaft used;
+    double before = used.searchBranchEnd(T, Vector(xs), One, type).value;
+    for (const Change& c : changes) {
+      SCOPED_TRACE(std::string(c.what) + ", " + Orvan::Utility::to_string(type));
+      c.apply();
+      const double again = used.searchBranchEnd(T, Vector(xs), One, type).value;
+      EosPcsaft fresh;
+      EXPECT_EQ(testphases::bits(again),
+                testphases::bits(fresh.searchBranchEnd(T, Vector(xs), One, type).value));
+      ++compared;
+      moved += testphases::bits(again) != testphases::bits(before);
+      before = again;
+    }
+  }
+  EXPECT_EQ(compared, 2 * 7);
+  EXPECT_EQ(moved, 2 * 6);
 }
 
 TEST_F(Pcsaft, TernaryAgainstTheReferenceAndTheIdentities) {

@@ -171,4 +171,80 @@ TEST_F(PcsaftKernelGas, DryAirAtModeratePressureIsAGas) {
   EXPECT_EQ(back, 6);
 }
 
+// The absent phase of a one-phase state held at the end of its branch: the end found by an
+// evaluation's pressure rows serves that evaluation's split row and no other. A stream
+// flashed PT at one state, then again on the same object after a change of one input (T, P,
+// the feed's composition, a component's m, a k_ij), ends where a fresh stream at the changed
+// inputs ends (T, P, the fraction and each phase's packing fraction within the solver's
+// tolerance), the absent liquid held at its branch's end.
+TEST_F(PcsaftKernelGas, AHeldAbsentPhaseFollowsEveryChangeOfTheInputs) {
+  const char* const type = "StreamPcsaftLiquidVapor";
+  struct Inputs {
+    double P, T;
+    std::vector<double> z;
+    double m0, k01;  // CO2's segment number, k_ij of CO2 and methane
+  };
+  const Inputs start{
+      10e5, 295.0, {0.9, 0.1, 0, 0, 0}, PcsaftParameters::parame[0], PcsaftParameters::kij[1]};
+  struct Change {
+    const char* what;
+    void (*apply)(Inputs&);
+  };
+  const Change changes[] = {
+      {"nothing", [](Inputs&) {}},
+      {"T", [](Inputs& in) { in.T = 300.0; }},
+      {"P", [](Inputs& in) { in.P = 8e5; }},
+      {"composition",
+       [](Inputs& in) {
+         in.z = {0.8, 0.2, 0, 0, 0};
+       }},
+      {"m", [](Inputs& in) { in.m0 *= 1.02; }},
+      {"k_ij", [](Inputs& in) { in.k01 += 0.03; }},
+  };
+  auto use = [](const Inputs& in) {
+    constexpr int NC = PcsaftParameters::NC;
+    const double* p = PcsaftParameters::parame;
+    PcsaftParameters::setparameters(0, in.m0, p[NC], p[2 * NC]);
+    PcsaftParameters::setkij(0, 1, in.k01);
+    PcsaftParameters::setkij(1, 0, in.k01);
+  };
+  auto model = [](Stream& s, const char* phase) -> Phase::EosInterface& {
+    return dynamic_cast<Phase::EosInterface&>(dynamic_cast<Phase::Generic&>(s.at(phase)).model());
+  };
+  int compared = 0, held = 0;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    Inputs in = start;
+    use(in);
+    auto repeated = teststreams::pt(type, in.P, in.T, in.z);
+    ASSERT_TRUE(repeated->errors.value.empty()) << repeated->errors.value.front();
+    c.apply(in);
+    use(in);
+    setFeed(*repeated, in.P, in.T, 0.001, in.z);
+    repeated->go(Calculatable::sequential, 0);
+    auto fresh = teststreams::pt(type, in.P, in.T, in.z);
+    ASSERT_TRUE(fresh->errors.value.empty()) << fresh->errors.value.front();
+    EXPECT_TRUE(repeated->errors.value.empty());
+    EXPECT_NEAR(repeated->T.toDouble(), fresh->T.toDouble(), 1e-9);
+    EXPECT_EQ(vapourFraction(*repeated), vapourFraction(*fresh));
+    for (const char* phase : {"Vphase", "Lphase"}) {
+      const double beta = model(*fresh, phase).beta_.toDouble();
+      EXPECT_NEAR(model(*repeated, phase).beta_.toDouble(), beta, 1e-8 * beta) << phase;
+    }
+    ++compared;
+    // The incipient liquid of the vapour, z_i / K_i, at its branch's end.
+    if (vapourFraction(*fresh) != 1.0) continue;
+    const std::vector<Value>& K = dynamic_cast<StreamTwo<FlashVlTx>&>(*fresh).kvalues();
+    std::vector<Value> x;
+    for (std::size_t i = 0; i < in.z.size(); ++i) x.emplace_back(in.z[i] / K[i].toDouble());
+    Phase::EosInterface& liquid = model(*fresh, "Lphase");
+    const double beta = liquid.beta_.toDouble();
+    const double end = liquid.branchEnd(fresh->T, Vector(x), One, PhaseType::liquid).toDouble();
+    held += std::fabs(beta - end) <= 1e-8 * end;
+  }
+  EXPECT_EQ(compared, 6);
+  EXPECT_EQ(held, 6);
+  use(start);
+}
+
 }  // namespace

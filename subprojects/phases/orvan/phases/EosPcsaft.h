@@ -53,8 +53,8 @@ public:
   Value slopeMargin(const Value& T, const Value& sumx) const override;
   // Where dP/deta falls to 0 on the type's side of betac, at any temperature (PC-SAFT has
   // no mechanical-critical temperature); betac itself where the pressure rises there.
-  Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
-                  Orvan::Utility::PhaseType type) const override;
+  BranchSearch searchBranchEnd(const Value& T, const Vector& x, const Value& sumx,
+                               Orvan::Utility::PhaseType type) const override;
   // Refused (ErrorRunTime) when the store's count is not the component count or a
   // component has m <= 0, sigma <= 0 or epsilon/k < 0 (unset parameters included). Where the
   // state held was formed from the same T, x and parameters, to the bit and in the same form
@@ -79,6 +79,8 @@ public:
   // With dP/deta of pressure(eta) (deosdbeta) into slope, alike.
   double rawPressure(const Value& T, double eta, double& slope) const override;
   double rawSlope(const Value& T, double eta, const Value& sumx) const override;
+  // The pressure of eos (sumx is not read), alike.
+  double rawEos(const Value& T, double eta, const Value& sumx) const override;
   // pressure(eta), density() and preparefugacity_eos (Qf_eos__, Qphieos_) on the values
   // alone, with the same operations in the same order, so equal to them bit for bit; the
   // working storage is left as it was.

@@ -116,8 +116,7 @@ public:
   virtual Value slopeMargin(const Value& T, const Value& sumx) const;
   // The slope at which branchEnd ends the branch of a phase of this type: slopeMargin
   // unless a model moves it (a cubic vapour's near its mechanical-critical temperature).
-  virtual Value endMargin(const Value& T, const Value& sumx,
-                          Orvan::Utility::PhaseType type) const {
+  virtual Value endMargin(const Value& T, const Value& sumx, Orvan::Utility::PhaseType type) const {
     (void)type;
     return slopeMargin(T, sumx);
   }
@@ -136,8 +135,25 @@ public:
   // raw pressure rises everywhere. NaN where the side holds no end. Runs precompute(T, x);
   // beta_ and the pressure members stay as they are. In a shallow loop the pressure row
   // keeps roots on slopes below slopeMargin too (calculatePressureEos_).
-  virtual Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
-                          Orvan::Utility::PhaseType type) const;
+  Value branchEnd(const Value& T, const Vector& x, const Value& sumx,
+                  Orvan::Utility::PhaseType type) const {
+    return branchEndOf(searchBranchEnd(T, x, sumx, type), T, sumx);
+  }
+  // branchEnd in two steps, for a caller that reads its derivatives only at times: the search
+  // on plain numbers, which runs precompute(T, x), and whose value is branchEnd's to the bit;
+  // then, with the model still at that precompute, the end in Value from the search.
+  struct BranchSearch {
+    double value = std::numeric_limits<double>::quiet_NaN();  // the end's value
+    enum class Kind { none, edge, root, slopes } kind = Kind::none;
+    double beta = 0.0, slope = 0.0;  // for a root: the plain root and dg/dbeta there
+    Value margin;                    // endMargin, formed before the search moved betac_
+  };
+  virtual BranchSearch searchBranchEnd(const Value& T, const Vector& x, const Value& sumx,
+                                       Orvan::Utility::PhaseType type) const;
+  Value branchEndOf(const BranchSearch& search, const Value& T, const Value& sumx) const;
+  // eos(T, beta, sumx) on plain numbers, NaN where it cannot be formed: a model may form it
+  // without derivatives and without moving its state (PC-SAFT does), else it is eos() itself.
+  virtual double rawEos(const Value& T, double beta, const Value& sumx) const;
   // ln phi_i at (P, T, x) on the reduced density beta into lnphi (plain numbers), as the
   // phase of that type evaluates it, with the model left as it was; returns the molar
   // density (kmol/m3). x is normalised.
@@ -220,9 +236,9 @@ protected:
   };
   mutable FormedFrom formedFrom_;
 
-  // The branch end of branchEnd after precompute(T, x), whatever the temperature.
-  Value branchEndAfterPrecompute(const Value& T, const Value& sumx,
-                                 Orvan::Utility::PhaseType type) const;
+  // The search of searchBranchEnd after precompute(T, x), whatever the temperature.
+  BranchSearch searchAfterPrecompute(const Value& T, const Value& sumx,
+                                     Orvan::Utility::PhaseType type) const;
   // The state a probe writes (stableRoots, ownBranch, lnphiAt: the parameters of its
   // precompute, the pressure and fugacity terms at its trial density), copied out before
   // the probe and put back after it, so that the model reads after a probe as it read

@@ -325,10 +325,10 @@ Value EosPcsaft::slopeMargin(const Value&, const Value&) const {
   return none;
 }
 
-Value EosPcsaft::branchEnd(const Value& T, const Vector& x, const Value& sumx, PhaseType type) const
-    try {
+EosInterface::BranchSearch EosPcsaft::searchBranchEnd(const Value& T, const Vector& x,
+                                                      const Value& sumx, PhaseType type) const try {
   precompute(T, x);
-  return branchEndAfterPrecompute(T, sumx, type);
+  return searchAfterPrecompute(T, sumx, type);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -582,6 +582,10 @@ double EosPcsaft::rawPressure(const Value&, double eta) const {
 
 double EosPcsaft::rawPressure(const Value&, double eta, double& slope) const {
   return pressureAndSlope_(eta, slope);
+}
+
+double EosPcsaft::rawEos(const Value& T, double eta, const Value&) const {
+  return rawPressure(T, eta);
 }
 
 double EosPcsaft::rawSlope(const Value&, double eta, const Value&) const {

@@ -8,6 +8,7 @@
 // twophase/FluidStream.cc.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -69,6 +70,8 @@ public:
   // preparation: the split of Own::splitFeed_ and the phases' models at it.
   void estimateEquilibrium(const Value& P, const Value& T) override;
   void prepare_residuals() override;
+  // The flash's rows; the absent end that its pressure rows find serves its split row.
+  int calculateResiduals(std::vector<Value>& residuals, uint32_t offset) override;
   // The phases' pressure rows; an absent phase with no root of its kind (see absentEnd_)
   // has its density held at the end of its branch as its row instead.
   int calculateResidualsEos(std::vector<Value>& residuals, uint32_t offset) override;
@@ -105,6 +108,9 @@ protected:
   // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
   // the judge alike.
   AbsentEnd absentEnd_() const;
+  // The absent end of the evaluation under way, once its pressure rows found it; null outside
+  // calculateResiduals.
+  std::optional<AbsentEnd>* evaluatedEnd_ = nullptr;
   // The fluid's vapour fraction at which the stream's is set: beside an inert solid the set
   // point is the whole stream's.
   Value fluidFractionSet_(const Value& set) const;

@@ -1,9 +1,8 @@
 #pragma once
-// The absent phase of a one-phase state of the equation-of-state streams that has no root of
-// its kind: the vapour fraction on a bound and the phase's raw pressure at the end of its
-// branch (EosInterface::branchEnd) on the side of P where no root of its kind lies. Its density
-// is held at that end, with its derivatives in T and the composition so that the rows stay
-// smooth, and the split row holds the fraction on its bound.
+// The absent phase of a one-phase state of the equation-of-state streams with no root of its
+// kind: the vapour fraction on a bound, the phase's raw pressure at its branch's end
+// (EosInterface::branchEnd) beyond P. Its density is held at that end, with its derivatives in
+// T and the composition so that the rows stay smooth; the split row holds the fraction there.
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -23,8 +22,7 @@ namespace twofluid {
 struct AbsentEnd {
   int phase = -1;  // 0: the vapour, 1: the liquid, -1: no phase held
   Value beta;      // the reduced density it is held at
-  // Where no phase is held beside a one-phase state, the end of the absent phase's branch,
-  // on which its root lies; NaN elsewhere.
+  // With no phase held beside a one-phase state, the end of the branch its root lies on.
   double end = std::numeric_limits<double>::quiet_NaN();
 };
 
@@ -52,19 +50,13 @@ inline AbsentEnd absentEnd(Orvan::Utility::FlashMode fm, double alfa, const Valu
   try {
     // From the mechanical-critical temperature up each side's roots end at the critical
     // density (branchEnd), as the phase split's nominal phase keeps to its side.
-    AbsentEnd out;
-    out.beta = eos.branchEnd(T, w, sw, phase == 0 ? PhaseType::vapor : PhaseType::liquid);
-    const double end = out.beta.toDouble();
-    if (!(end > 0.0)) return {};
-    const double raw = eos.eos(T, Value(end), sw).toDouble(), p = P.toDouble();
+    const auto found = eos.searchBranchEnd(T, w, sw, phase ? PhaseType::liquid : PhaseType::vapor);
+    if (!(found.value > 0.0)) return {};
+    const double raw = eos.rawEos(T, found.value, sw), p = P.toDouble();
     if (!std::isfinite(raw)) return {};
-    if (phase == 0 ? raw >= p : raw <= p) {
-      // A root of its kind: the end bounds the branch it lies on (absentRoot).
-      out.end = end;
-      return out;
-    }
-    out.phase = phase;
-    return out;
+    // A root of its kind: the end bounds the branch it lies on (absentRoot).
+    if (phase == 0 ? raw >= p : raw <= p) return {.beta = {}, .end = found.value};
+    return {.phase = phase, .beta = eos.branchEndOf(found, T, sw)};
   } catch (Error&) {
     return {};
   }
@@ -87,8 +79,7 @@ inline double absentRoot(Phase::EosInterface& eos, const Value& P, const Value& 
     double lo = vapour ? 1e-12 : end, hi = vapour ? end : top - 1e-12 * (top - end);
     const double flo = excess(lo), fhi = excess(hi);
     if (!(flo <= 0.0 && fhi >= 0.0)) return scanned;
-    if (flo == 0.0) return lo;
-    if (fhi == 0.0) return hi;
+    if (flo == 0.0 || fhi == 0.0) return flo == 0.0 ? lo : hi;
     std::uintmax_t iterations = 200;
     const auto [a, b] = boost::math::tools::toms748_solve(
         excess, lo, hi, flo, fhi, boost::math::tools::eps_tolerance<double>(), iterations);

@@ -246,12 +246,20 @@ void twofluid::FluidStream<Own, F>::updateFlash() try {
 }
 
 template <class Own, class F>
+int twofluid::FluidStream<Own, F>::calculateResiduals(std::vector<Value>& r, uint32_t offset) {
+  std::optional<AbsentEnd> held;  // for this evaluation alone, however it ends
+  const std::unique_ptr<FluidStream, void (*)(FluidStream*)> lent(
+      (evaluatedEnd_ = &held, this), [](FluidStream* s) { s->evaluatedEnd_ = nullptr; });
+  return F::calculateResiduals(r, offset);
+}
+
+template <class Own, class F>
 int twofluid::FluidStream<Own, F>::calculateResidualsEos(std::vector<Value>& residuals,
                                                          uint32_t offset) try {
   const int n = Stream::calculateResidualsEos(residuals, offset);
   // An absent phase held at its branch's end: its packing fraction over the end's is its row
   // (in RT and RH the vapour's row holds the density specification instead).
-  const AbsentEnd held = absentEnd_();
+  const AbsentEnd held = evaluatedEnd_ ? evaluatedEnd_->emplace(absentEnd_()) : absentEnd_();
   const FlashMode fm = this->flashMode_;
   if (held.phase >= 0 && !(held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT))) {
     Phase::Generic* phase = held.phase == 0 ? VphaseGeneric : LphaseGeneric;
@@ -359,7 +367,8 @@ int twofluid::FluidStream<Own, F>::calculateResidualsEquilibrium(std::vector<Val
   // Held one phase: the vapour fraction on its bound is the split's row. With the density
   // specified, the absent vapour's density is held by the flash's pressure row (3 rows before).
   const FlashMode fm = this->flashMode_;
-  if (const AbsentEnd held = absentEnd_(); held.phase >= 0) {
+  const std::optional<AbsentEnd>* found = evaluatedEnd_;
+  if (const AbsentEnd held = found && *found ? **found : absentEnd_(); held.phase >= 0) {
     residuals[offset] = this->alfa_ - (held.phase == 0 ? Zero : One);
     if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
       auto& eos = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());

@@ -285,7 +285,9 @@ TEST(Jacobian, SolveAgainUsesTheLastBackslashsFactors) {
       EXPECT_NEAR(r, 0.0, 1e-11) << n << " " << i;
     }
     J.setelem(0, 0, dense[0] + 1.0);
-    if (!J.isSparse()) EXPECT_EQ(J.solveAgain(y.data()), 1);
+    if (!J.isSparse()) {
+      EXPECT_EQ(J.solveAgain(y.data()), 1);
+    }
   }
 }
 

@@ -497,7 +497,7 @@ EosInterface::BranchSearch EosInterface::searchBranchEnd(const Value& T, const V
   // At or above the mechanical-critical temperature the pressure row refuses no slope and
   // the raw pressure rises everywhere: each side's roots end at its edge.
   if (!(T.toDouble() < Tcriticalmechanical(sumx).toDouble()))
-    return {betac(One).toDouble(), BranchSearch::Kind::edge};
+    return {betac(One).toDouble(), BranchSearch::Kind::edge, 0.0, 0.0, Value()};
   return searchAfterPrecompute(T, sumx, type);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
@@ -524,7 +524,7 @@ EosInterface::BranchSearch EosInterface::searchAfterPrecompute(const Value& T, c
   // which is where its roots end (a fluid of PC-SAFT far above its critical temperature).
   if (!(g(betac) < 0.0)) {
     if (!std::isfinite(g(betac))) return {};
-    return {this->betac(One).toDouble(), Kind::edge};
+    return {this->betac(One).toDouble(), Kind::edge, 0.0, 0.0, Value()};
   }
   if (!(dense ? ghi > 0.0 : glo > 0.0)) return {};
   // Newton's method kept inside the bracket (a bisection where its step leaves it), the

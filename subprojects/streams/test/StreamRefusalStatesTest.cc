@@ -100,8 +100,9 @@ TEST_F(RefusalStates, EveryStateTheMessageNamesIsInTheOutcome) {
     EXPECT_GE(values.size(), 2u) << o.message;
     EXPECT_EQ(values.size(), o.states.size()) << o.message;
     std::smatch count;
-    if (std::regex_search(o.message, count, std::regex("met by ([0-9]+) ")))
+    if (std::regex_search(o.message, count, std::regex("met by ([0-9]+) "))) {
       EXPECT_EQ(std::stoul(count[1].str()), o.states.size()) << o.message;
+    }
     for (const double v : values) {
       const bool listed = std::any_of(o.states.begin(), o.states.end(), [&](double state) {
         return std::fabs(state - v) <= 1e-9 * std::fabs(v);

@@ -15,6 +15,8 @@ public:
   void operator()(double* X, double* y, Jacobian* J) override;
   void scalex(double* x) override;
   void unscalex(double* X) override;
+  // x = Scaler::x(X) in place, the model left where it is: unscalex also evaluates it at x.
+  void unscaleOnly(double* X);
   void prepare_(double* X, Jacobian* J) override;
   unsigned size() const override;
 

@@ -66,11 +66,15 @@ void ObjectiveNleAd::scalex(double* x) {
 
 void ObjectiveNleAd::unscalex(double* X) {
   ORVAN_LOG_ADJ(3, -2, "Entered");
+  unscaleOnly(X);
+  evaluateUnscaled_(X);
+}
+
+void ObjectiveNleAd::unscaleOnly(double* X) {
   const unsigned n = size();
   if (anyScaled_())
     for (unsigned i = 0; i < n; ++i)
       if (scaled_[i]) X[i] = scaler_[i].x(X[i]);
-  evaluateUnscaled_(X);
 }
 
 void ObjectiveNleAd::prepare_(double* X, Jacobian* J) {

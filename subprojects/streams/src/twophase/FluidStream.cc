@@ -62,9 +62,10 @@ public:
 private:
   void place(const double* xold, double* x) {
     const std::size_t n = s_.size();
+    // Unscaled alone: the line search evaluates the step that stands.
     std::vector<double> from(xold, xold + n), to(x, x + n);
-    s_.unscalex(from.data());
-    s_.unscalex(to.data());
+    s_.unscaleOnly(from.data());
+    s_.unscaleOnly(to.data());
     const double a0 = from[twofluid::idx(alfa_)], a1 = to[twofluid::idx(alfa_)];
     if (!(a0 > 0.0 && a0 < 1.0) || (a1 > 0.0 && a1 < 1.0)) return;
     twofluid::AbsentEnd held;

@@ -395,7 +395,7 @@ const std::map<std::string, Finer> finerCounts = {
     {"StreamNrtl1LiquidSolid", {315, 0}},
     {"StreamNrtl2LiquidSolid", {315, 0}},
     {"StreamIdealLiquidSolidVapor", {776, 23}},
-    {"StreamKwongRedlichSoaveLiquidSolidVapor", {485, 147}},
+    {"StreamKwongRedlichSoaveLiquidSolidVapor", {511, 134}},
     {"StreamNrtl1LiquidSolidVapor", {757, 62}},
     {"StreamNrtl2LiquidSolidVapor", {757, 62}},
     {"StreamIapwsLiquidVapor", {812, 1}},

@@ -248,9 +248,14 @@ void twofluid::FluidStream<Own, F>::updateFlash() try {
 
 template <class Own, class F>
 int twofluid::FluidStream<Own, F>::calculateResiduals(std::vector<Value>& r, uint32_t offset) {
-  std::optional<AbsentEnd> held;  // for this evaluation alone, however it ends
-  const std::unique_ptr<FluidStream, void (*)(FluidStream*)> lent(
-      (evaluatedEnd_ = &held, this), [](FluidStream* s) { s->evaluatedEnd_ = nullptr; });
+  // The end is lent for this evaluation alone, however it ends.
+  struct Lent {
+    std::optional<AbsentEnd>*& to;
+    ~Lent() { to = nullptr; }
+  };
+  std::optional<AbsentEnd> held;
+  evaluatedEnd_ = &held;
+  const Lent lent{evaluatedEnd_};
   return F::calculateResiduals(r, offset);
 }
 

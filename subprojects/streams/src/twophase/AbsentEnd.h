@@ -1,8 +1,9 @@
 #pragma once
 // The absent phase of a one-phase state of the equation-of-state streams with no root of its
 // kind: the vapour fraction on a bound, the phase's raw pressure at its branch's end
-// (EosInterface::branchEnd) beyond P. Its density is held at that end, with its derivatives in
-// T and the composition so that the rows stay smooth; the split row holds the fraction there.
+// (EosInterface::branchEnd) on the side of P where no root of its kind lies. Its density is
+// held at that end, with its derivatives in T and the composition so that the rows stay
+// smooth; the split row holds the fraction there.
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -79,7 +80,8 @@ inline double absentRoot(Phase::EosInterface& eos, const Value& P, const Value& 
     double lo = vapour ? 1e-12 : end, hi = vapour ? end : top - 1e-12 * (top - end);
     const double flo = excess(lo), fhi = excess(hi);
     if (!(flo <= 0.0 && fhi >= 0.0)) return scanned;
-    if (flo == 0.0 || fhi == 0.0) return flo == 0.0 ? lo : hi;
+    if (flo == 0.0) return lo;
+    if (fhi == 0.0) return hi;
     std::uintmax_t iterations = 200;
     const auto [a, b] = boost::math::tools::toms748_solve(
         excess, lo, hi, flo, fhi, boost::math::tools::eps_tolerance<double>(), iterations);

@@ -2,15 +2,17 @@
 // flash at that fraction, started 10 K above as the flash group's grid starts it, ends at
 // the state: 200 K within 1e-4 K.
 //
-// Disabled: the fraction moves by 3.8e-6 a kelvin here, and the Newton polish from the judge's
-// split (at 199.99934 K) creeps: its whole step clears the largest residual (2.1e-8, twice the
-// tolerance) but raises the water-rich liquid's pressure row from 2.9e-9 to 1.0e-6, so the
-// line search takes 1/20 of it and the largest falls by 5 % a step. Whether it reaches the
-// tolerance before a search finds no decrease is chance: of 121 starts nearby (states 199.95
-// to 200.05 K, starts 205 to 215 K) 13 end right however the split's substitution stops,
-// not the same 13.
+// Disabled: the Newton polish from the judge's split (at 199.99934 K) is refused its whole
+// step, which is right, on an exact Jacobian: it ends at 200.00000003 K with one residual
+// left, the water-rich liquid's pressure row at -1.0e-6 (the second-order remainder of a step
+// that moves the row by 0.54 through T and by 0.54 back through the liquid's density), and the
+// next whole step ends at 200.0000000002 K, its largest residual 7e-11. The line search on the
+// sum of squares sees 1.0e-6 above the start's largest residual (2.1e-8, twice the tolerance)
+// and takes 1/20 of the step; the largest falls by 5 % a step, and whether it reaches the
+// tolerance before a search finds no decrease is chance (the sweep below counts it).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -45,6 +47,42 @@ TEST_F(SrkKernelGasPa, DISABLED_EndsAtTheStateItsFractionWasReadFrom) {
   ASSERT_TRUE(teststreams::runFlash(*pa, thrown)) << thrown;
   EXPECT_EQ(teststreams::recordedErrors(*pa), "");
   EXPECT_NEAR(pa->T.toDouble(), 200.0, 1e-4);
+}
+
+// The states around it, 199.95 to 200.05 K in 0.01 K steps, each flashed PA from 205 to
+// 215 K in 1 K steps: right where the flash ends at the state within what the tolerance
+// holds T to (1e-8 over the split row's 3.2e-5 a kelvin: 3e-4 K), wrong where it ends
+// without an error elsewhere, failed where it records one.
+TEST_F(SrkKernelGasPa, DISABLED_SweepAroundTheState) {
+  const double P = 1e4;  // Pa
+  int flashes = 0, right = 0, wrong = 0, failed = 0;
+  std::string where;
+  for (int k = -5; k <= 5; ++k) {
+    const double T = 200.0 + 0.01 * k;
+    std::string thrown;
+    auto pt = fresh(P, T);
+    ASSERT_TRUE(teststreams::runFlash(*pt, thrown) && pt->errors.value.empty()) << thrown;
+    const double alfa = teststreams::vapourFraction(*pt);
+    for (int start = 205; start <= 215; ++start) {
+      auto pa = fresh(P, start);
+      pa->flashoption = std::string("PA");
+      dynamic_cast<Phase::Mass&>(pa->at("Vphase")).fraction = Value(alfa);
+      ++flashes;
+      if (!teststreams::runFlash(*pa, thrown) || !pa->errors.value.empty()) {
+        ++failed;
+      } else if (std::fabs(pa->T.toDouble() - T) <= 3e-4) {
+        ++right;
+      } else {
+        ++wrong;
+        where += " " + teststreams::number(T) + " K from " + std::to_string(start) +
+                 " K: " + teststreams::number(pa->T.toDouble()) + " K;";
+      }
+    }
+  }
+  EXPECT_EQ(flashes, 121);
+  EXPECT_EQ(wrong, 0) << where;
+  EXPECT_EQ(right, 24);
+  EXPECT_EQ(failed, 97);
 }
 
 }  // namespace

@@ -163,12 +163,12 @@ double lnphiResolution(Phase::EosInterface& eos, double P, double T, const std::
 // within those units reaches this one.
 double nearestDouble(Phase::EosInterface& eos, double P, double T, double beta) {
   const Value t = kelvin(T);
-  auto off = [&](double b) { return std::fabs(eos.rawPressure(t, b) - P); };
-  double least = off(beta);
-  const double towards = eos.rawPressure(t, beta) > P ? 0.0 : 1.0;
+  const double p = eos.rawPressure(t, beta);
+  const double towards = p > P ? 0.0 : 1.0;
+  double least = std::fabs(p - P);
   for (int k = 0; k < 64; ++k) {
     const double next = std::nextafter(beta, towards);
-    const double there = off(next);
+    const double there = std::fabs(eos.rawPressure(t, next) - P);
     if (!(there < least)) break;
     beta = next;
     least = there;

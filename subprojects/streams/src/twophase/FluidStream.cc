@@ -425,8 +425,12 @@ void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals,
   const Value& T = s.T_;
   Phase::Generic& vapour = *s.VphaseGeneric;
   Phase::Generic& liquid = *s.LphaseGeneric;
-  vapour.model().preparefugacity(P, T, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_));
-  liquid.model().preparefugacity(P, T, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
+  // The ideal rows read no fugacity: forming them would only refuse trial points where they
+  // cannot be formed (a PC-SAFT liquid packed beyond close packing), which no row there needs.
+  if (!s.isIdeal()) {
+    vapour.model().preparefugacity(P, T, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_));
+    liquid.model().preparefugacity(P, T, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
+  }
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const Value& K = s.kVL_[idx(i)];
     Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];

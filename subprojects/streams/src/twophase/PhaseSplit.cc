@@ -155,13 +155,36 @@ double lnphiResolution(Phase::EosInterface& eos, double P, double T, const std::
   }
 }
 
-// The root of x (X for the models) rootNear follows from beta0; false where none or g infinite.
+// The double nearest beta whose raw pressure lies nearest P, the model precomputed at T and x.
+// Where one unit of beta's last digit moves a dense liquid's pressure by more than rootNear's
+// stop (the kernel gas's water at 1.4 Pa and 140 K: by 3.5e-6 of P, its ln phi with it), each
+// start settles on a double of its own, and a full search and the followed root a few units
+// apart move ln K by some 5e-6 at every check: the substitution never settles. Every start
+// within those units reaches this one.
+double nearestDouble(Phase::EosInterface& eos, double P, double T, double beta) {
+  const Value t = kelvin(T);
+  const double p = eos.rawPressure(t, beta);
+  const double towards = p > P ? 0.0 : 1.0;
+  double least = std::fabs(p - P);
+  for (int k = 0; k < 64; ++k) {
+    const double next = std::nextafter(beta, towards);
+    const double there = std::fabs(eos.rawPressure(t, next) - P);
+    if (!(there < least)) break;
+    beta = next;
+    least = there;
+  }
+  return beta;
+}
+
+// The root of x (X for the models) rootNear follows from beta0, on its nearest double; false
+// where none or g infinite.
 bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                   const Vector& X, double beta0, Root& out) {
-  const double beta = rootNear(eos, P, T, X, beta0);
-  if (!std::isfinite(beta)) return false;
+  const double settled = rootNear(eos, P, T, X, beta0);
+  if (!std::isfinite(settled)) return false;
   std::vector<double> lnphi(x.size());
   try {
+    const double beta = nearestDouble(eos, P, T, settled);
     // rootNear left the model precomputed at T and X, all the plain form reads (lnphiAt's
     // numbers without a second precompute); a model without it takes lnphiAt.
     double rho = 0.0;
@@ -179,9 +202,14 @@ bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vecto
 // root that follows it; check asks for the full search.
 bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                  Root& at, bool check) {
-  if (!check && at.beta > 0.0 && followedRoot(eos, P, T, x, Vector(asValues(x)), at.beta, at))
-    return true;
-  return lowestRoot(eos, P, T, x, at);
+  const std::vector<Value> xv = asValues(x);
+  const Vector X(xv);
+  if (!check && at.beta > 0.0 && followedRoot(eos, P, T, x, X, at.beta, at)) return true;
+  if (!lowestRoot(eos, P, T, x, at)) return false;
+  // The search's root onto the double the followed one settles on.
+  Root followed;
+  if (followedRoot(eos, P, T, x, X, at.beta, followed)) at = followed;
+  return true;
 }
 
 // Wilson's trial from w: w_i K_i (vapour-like) or w_i / K_i (liquid-like).
@@ -477,6 +505,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     // Settled: ln K moves by less than 1e-11, or by no more than two roundings of the roots and
     // no less than one of the two steps before: the full search and the followed root land a
     // few units of beta's last digit apart, which no further step removes; a real change shrinks.
+    // A change held there above the acceptance below (a liquid at a few Pa, whose ln phi the
+    // last digit of its composition moves by 3e-7) ends the substitution too, refused.
     bool settled = false;
     double earlier = 1.0;  // the change two steps back
     for (int it = 0; it < 2000 && (!settled || !checked); ++it) {
@@ -500,7 +530,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
         if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Kn / K[i])));
         K[i] = Kn;
       }
-      settled = !(change > 1e-11) || (change >= before && change < 1e-7 &&
+      settled = !(change > 1e-11) || (change >= before &&
                                       change <= 2.0 * (lnphiResolution(eos, P, T, x, rl.beta) +
                                                        lnphiResolution(eos, P, T, y, rv.beta)));
       // A converged step on tracked roots is taken only after one more with full searches.

@@ -1,0 +1,72 @@
+// The phase split of the kernel gas at a few Pa, where its water condenses to a liquid whose
+// pressure one unit of its reduced density's last digit moves by some 3.5e-6 of itself: the
+// followed root and a full search each settle on a double of their own, ln K hops by some 5e-6
+// at every check, and the substitution ran its 2,000 steps to end as one phase (the SA check's
+// walk met such splits at every pressure below a few Pa). Both now settle on the double whose
+// pressure lies nearest, and a change held at the roots' rounding ends the substitution.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "KernelGas.h"
+#include "StreamChecks.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/streams/StreamTwo.h"
+#include "twophase/PhaseSplit.h"
+
+namespace {
+
+class LowPressureSplit : public teststreams::WithKernelComponents {
+protected:
+  Phase::EosInterface& eos(const char* type) {
+    model_ = teststreams::pt(type, 6.5e5, 333.15, teststreams::kernelFeed);
+    auto& two = dynamic_cast<StreamVlTx&>(*model_);
+    return dynamic_cast<Phase::EosInterface&>(two.VphaseGeneric->model());
+  }
+  std::unique_ptr<Stream> model_;
+};
+
+// At 1.39 Pa and 140 K in Peng-Robinson the water's liquid holds 5.8 % of the feed (dew
+// point near 193 K): before, one phase after 2,000 steps.
+TEST_F(LowPressureSplit, KernelGasAtAFewPascalCondensesItsWaterInAFewSteps) {
+  Phase::EosInterface& e = eos("StreamPengRobinsonLiquidVapor");
+  twofluid::Split s;
+  std::string why;
+  ASSERT_TRUE(twofluid::phaseSplit(e, 1.39, 140.0, teststreams::kernelFeed, s, why)) << why;
+  EXPECT_TRUE(s.twoPhase);
+  EXPECT_NEAR(s.alfa, 0.942000169796, 1e-9);
+  EXPECT_LE(s.steps, 10);
+  EXPECT_LE(s.residual, 1e-7);
+}
+
+// The region around it: Peng-Robinson and SRK, 0.5 to 20 Pa, 120 to 190 K in 5 K steps. No
+// split runs to the step limit (before: 43 of 120, 89 two-phase); where the last digit of the
+// liquid's composition still moves its ln phi by more than the acceptance, the split ends
+// refused (26 of them, one phase as before).
+TEST_F(LowPressureSplit, NoSplitAtAFewPascalRunsToTheLimit) {
+  int splits = 0, two = 0, limit = 0, most = 0;
+  for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor"}) {
+    Phase::EosInterface& e = eos(type);
+    for (double P : {0.5, 1.39, 5.0, 20.0})
+      for (int k = 0; k <= 14; ++k) {
+        twofluid::Split s;
+        std::string why;
+        if (!twofluid::phaseSplit(e, P, 120.0 + 5.0 * k, teststreams::kernelFeed, s, why))
+          continue;
+        ++splits;
+        two += s.twoPhase ? 1 : 0;
+        limit += s.steps >= 2000 ? 1 : 0;
+        most = std::max(most, s.steps);
+      }
+  }
+  EXPECT_EQ(splits, 120);
+  EXPECT_EQ(two, 94);
+  EXPECT_EQ(limit, 0);
+  EXPECT_LE(most, 40);
+}
+
+}  // namespace

@@ -2,14 +2,15 @@
 // flash at that fraction, started 10 K above as the flash group's grid starts it, ends at
 // the state: 200 K within 1e-4 K.
 //
-// Disabled: the Newton polish from the judge's split (at 199.99934 K) is refused its whole
-// step, which is right, on an exact Jacobian: it ends at 200.00000003 K with one residual
-// left, the water-rich liquid's pressure row at -1.0e-6 (the second-order remainder of a step
-// that moves the row by 0.54 through T and by 0.54 back through the liquid's density), and the
-// next whole step ends at 200.0000000002 K, its largest residual 7e-11. The line search on the
-// sum of squares sees 1.0e-6 above the start's largest residual (2.1e-8, twice the tolerance)
-// and takes 1/20 of the step; the largest falls by 5 % a step, and whether it reaches the
-// tolerance before a search finds no decrease is chance (the sweep below counts it).
+// The Newton polish from the judge's split (at 199.99934 K, its largest residual 2.1e-8,
+// twice the tolerance) takes a whole step on an exact Jacobian to 200.00000003 K, where one
+// residual is left: the water-rich liquid's pressure row at -1.0e-6, the second-order
+// remainder of a step that moves the row by 0.54 through T and by 0.54 back through the
+// liquid's density; the next whole step ends at 200.0000000002 K with 7e-11. The sum of
+// squares rises on that remainder, so the line search took 1/20 of each step, the largest
+// residual fell by 5 % a step and the solve ended as no headway at the first one's 207.12 K
+// (97 of the 121 flashes of the sweep below). The whole step is taken where the next one
+// contracts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -33,7 +34,7 @@ std::unique_ptr<Stream> fresh(double P, double T) {
   return s;
 }
 
-TEST_F(SrkKernelGasPa, DISABLED_EndsAtTheStateItsFractionWasReadFrom) {
+TEST_F(SrkKernelGasPa, EndsAtTheStateItsFractionWasReadFrom) {
   const double P = 1e4;  // Pa
   std::string thrown;
   auto pt = fresh(P, 200.0);
@@ -81,8 +82,8 @@ TEST_F(SrkKernelGasPa, DISABLED_SweepAroundTheState) {
   }
   EXPECT_EQ(flashes, 121);
   EXPECT_EQ(wrong, 0) << where;
-  EXPECT_EQ(right, 24);
-  EXPECT_EQ(failed, 97);
+  EXPECT_EQ(right, 121);
+  EXPECT_EQ(failed, 0);
 }
 
 }  // namespace

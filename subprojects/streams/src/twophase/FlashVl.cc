@@ -127,6 +127,9 @@ void FlashVl::setup_(std::vector<Value*> unknowns, std::vector<const double*> lo
   solver()->resize(static_cast<int>(n) + 3);
   // A stalled two-fluid solve has fallbacks (substitution, restarts): creeps end as no headway.
   solver_.setHeadwayWindow(10);
+  // A liquid's pressure row is heavy per unit of its density: it keeps the second-order
+  // remainder of a whole step that brings every unknown closer, and f rises on it.
+  solver_.setContractingSteps(true);
 }
 
 void FlashVl::estimate(const Value& P, const Value& T) try {

@@ -424,8 +424,9 @@ TEST_F(IdealTwice, DISABLED_SweepOfDrawnMixtures) {
   EXPECT_EQ(o.flashes, 8946);
   EXPECT_EQ(o.wrong, 0) << o.first;
   EXPECT_GE(o.back, 7128);
-  EXPECT_LE(o.named, 1165);
-  EXPECT_LE(o.otherErrors, 653);
+  // Six flashes that ended with another error reach an end the check finds met again.
+  EXPECT_LE(o.named, 1171);
+  EXPECT_LE(o.otherErrors, 647);
 }
 
 // Mixtures of the kernel's components at 2-50 bar, where a component's extrapolated heat of

@@ -155,6 +155,15 @@ double lnphiResolution(Phase::EosInterface& eos, double P, double T, const std::
   }
 }
 
+// Whether a substitution has settled: its change below stop, or held within two roundings of
+// the roots' ln phi (resolution(), their sum) and no less than before, the least of the two
+// changes before: the full search and the followed root land a few units of beta's last digit
+// apart, which no further step removes; a real change shrinks.
+template <class R>
+bool settles(double change, double before, double stop, R&& resolution) {
+  return !(change > stop) || (change >= before && change <= 2.0 * resolution());
+}
+
 // The double nearest beta whose raw pressure lies nearest P, the model precomputed at T and x.
 // Where one unit of beta's last digit moves a dense liquid's pressure by more than rootNear's
 // stop (the kernel gas's water at 1.4 Pa and 140 K: by 3.5e-6 of P, its ln phi with it), each
@@ -262,13 +271,19 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   const bool follow = branch > 0.0;
   // The root follows the composition between full searches every tenth step and at an end.
   bool check = !follow;
+  // Settled as the split's substitution settles: the liquid trial of CO2/CH4 at 76 Pa and
+  // 101.6 K hops between doubles, one unit of which moves its ln phi by 2.7e-8.
+  double change = 1.0, earlier = 1.0;
   for (int it = 0; it < 300; ++it) {
     const std::vector<double> wn = normalised(t.W);
     const bool checked = follow || check || it % 10 == 0;
     if (!trackedRoot(eos, P, T, wn, t.root, !follow && checked)) return t;
-    const double change = substituted(t.W, z, d, t.root.lnphi);
+    const double before = std::min(change, earlier);
+    earlier = change;
+    change = substituted(t.W, z, d, t.root.lnphi);
     check = false;
-    if (!(change > 1e-10)) {
+    if (settles(change, before, 1e-10,
+                [&] { return lnphiResolution(eos, P, T, wn, t.root.beta); })) {
       if (checked) break;
       check = true;
     }
@@ -530,9 +545,9 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
         if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Kn / K[i])));
         K[i] = Kn;
       }
-      settled = !(change > 1e-11) || (change >= before &&
-                                      change <= 2.0 * (lnphiResolution(eos, P, T, x, rl.beta) +
-                                                       lnphiResolution(eos, P, T, y, rv.beta)));
+      settled = settles(change, before, 1e-11, [&] {
+        return lnphiResolution(eos, P, T, x, rl.beta) + lnphiResolution(eos, P, T, y, rv.beta);
+      });
       // A converged step on tracked roots is taken only after one more with full searches.
       check = settled && !checked;
     }

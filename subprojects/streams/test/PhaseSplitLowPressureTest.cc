@@ -6,12 +6,12 @@
 // pressure lies nearest, and a change held at the roots' rounding ends the substitution.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "KernelGas.h"
+#include "SplitTally.h"
 #include "StreamChecks.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
@@ -48,25 +48,21 @@ TEST_F(LowPressureSplit, KernelGasAtAFewPascalCondensesItsWaterInAFewSteps) {
 // liquid's composition still moves its ln phi by more than the acceptance, the split ends
 // refused (26 of them, one phase as before).
 TEST_F(LowPressureSplit, NoSplitAtAFewPascalRunsToTheLimit) {
-  int splits = 0, two = 0, limit = 0, most = 0;
+  teststreams::SplitTally tally;
   for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor"}) {
     Phase::EosInterface& e = eos(type);
     for (double P : {0.5, 1.39, 5.0, 20.0})
       for (int k = 0; k <= 14; ++k) {
         twofluid::Split s;
         std::string why;
-        if (!twofluid::phaseSplit(e, P, 120.0 + 5.0 * k, teststreams::kernelFeed, s, why))
-          continue;
-        ++splits;
-        two += s.twoPhase ? 1 : 0;
-        limit += s.steps >= 2000 ? 1 : 0;
-        most = std::max(most, s.steps);
+        if (twofluid::phaseSplit(e, P, 120.0 + 5.0 * k, teststreams::kernelFeed, s, why))
+          tally.add(s);
       }
   }
-  EXPECT_EQ(splits, 120);
-  EXPECT_EQ(two, 94);
-  EXPECT_EQ(limit, 0);
-  EXPECT_LE(most, 40);
+  EXPECT_EQ(tally.splits, 120);
+  EXPECT_EQ(tally.two, 94);
+  EXPECT_EQ(tally.limit, 0);
+  EXPECT_LE(tally.most, 40);
 }
 
 }  // namespace

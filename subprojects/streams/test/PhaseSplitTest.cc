@@ -5,12 +5,12 @@
 // land a few such units apart, and a stop at 1e-11 alone cycles to the step limit.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "KernelGas.h"
+#include "SplitTally.h"
 #include "StreamChecks.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
@@ -58,22 +58,18 @@ TEST_F(PhaseSplit, NoSplitNearTheWaterDewPointRunsToTheLimit) {
   Phase::EosInterface& e = eos();
   const std::vector<std::vector<double>> feeds = {
       teststreams::kernelFeed, {0.3, 0.7, 0, 0, 0}, {0.05, 0.05, 0.9, 0, 0}};
-  int splits = 0, two = 0, limit = 0, most = 0;
+  teststreams::SplitTally tally;
   for (double P : {5e3, 10e3, 20e3, 55.6e3, 1e5})
     for (int k = 0; k <= 40; ++k)
       for (const std::vector<double>& z : feeds) {
         twofluid::Split s;
         std::string why;
-        if (!twofluid::phaseSplit(e, P, 250.0 + k, z, s, why)) continue;
-        ++splits;
-        two += s.twoPhase ? 1 : 0;
-        limit += s.steps >= 2000 ? 1 : 0;
-        most = std::max(most, s.steps);
+        if (twofluid::phaseSplit(e, P, 250.0 + k, z, s, why)) tally.add(s);
       }
-  EXPECT_EQ(splits, 615);
-  EXPECT_EQ(two, 366);
-  EXPECT_EQ(limit, 0);
-  EXPECT_LE(most, 40);
+  EXPECT_EQ(tally.splits, 615);
+  EXPECT_EQ(tally.two, 366);
+  EXPECT_EQ(tally.limit, 0);
+  EXPECT_LE(tally.most, 40);
 }
 
 }  // namespace

@@ -47,19 +47,15 @@ T as(const Value& v) {
 }
 
 // The larger of the split sum's slopes in alfa at 0 and 1, sum z_i (K_i - 1)^2 (/ K_i^2).
-template <class T>
-T boundSlope(const Vector& z, const std::vector<Value>& kVL) {
-  T at0(0.0), at1(0.0);
+double boundSlope(const Vector& z, const std::vector<Value>& kVL) {
+  double at0 = 0.0, at1 = 0.0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (!(z[i].toDouble() > 0.0)) continue;
-    const T zi = as<T>(z[i]), K = as<T>(kVL[at(i)]);
+    const double zi = z[i].toDouble(), K = kVL[at(i)].toDouble();
+    if (!(zi > 0.0)) continue;
     at0 += zi * (K - 1.0) * (K - 1.0);
-    if (kVL[at(i)].toDouble() > 0.0) at1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
+    if (K > 0.0) at1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
   }
-  if constexpr (std::is_same_v<T, double>)
-    return std::max(at0, at1);
-  else
-    return at0.toDouble() > at1.toDouble() ? at0 : at1;
+  return std::max(at0, at1);
 }
 
 // The split sum at alfa, sum z_i (K_i - 1) / (1 + alfa (K_i - 1)); a solid's term (K 0)
@@ -377,7 +373,7 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
   Value clamped = sum;
   double weight = 0.0;
   if (present > 1 && flag && z_) {
-    weight = traceWeight(boundSlope<double>(*z_, kVL_), solver_.TOLF());
+    weight = traceWeight(boundSlope(*z_, kVL_), solver_.TOLF());
     const Value upperPiece = 1.0 - alfa_, lowerPiece = -alfa_;
     if (sum.toDouble() > upperPiece.toDouble())
       clamped = upperPiece;
@@ -395,9 +391,12 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
     res -= kz_ - 1.0;
   }
   if (weight > 0.0 && weight < 1.0) {
-    // Between the two, the rows in proportion, with the weight's own slope.
-    const Value w = 2.0 - 2.0 * boundSlope<Value>(*z_, kVL_) / std::sqrt(solver_.TOLF());
-    res += w * (clamped - res);
+    // Between the two, the rows in proportion. The weight takes no slope: at every root in
+    // [0, 1] the rows agree, so it would add none there, and off a root it is the rows'
+    // difference (up to 1 - alfa) times the slope of (K - 1)^2, which swamps the row's slope
+    // in alfa and led Newton to the band's edge instead (water with 1.4e-6 of alcohols, its
+    // (K - 1)^2 about 1e-4: RT stuck at a vapour fraction of 0.9977, 0.2 % low in P).
+    res += weight * (clamped - res);
   }
   // With every K-value at 1 the residual would not depend on alfa: keep the Jacobian regular.
   if (!flag) res += derivativePart(alfa_);

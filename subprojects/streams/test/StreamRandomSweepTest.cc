@@ -716,13 +716,17 @@ const std::map<std::string, Many> manyBounds = {
     {"StreamTabularLiquidVapor", {39170, 827, 3}},
     {"StreamNrtl1LiquidLiquid", {10000, 0, 0}},
     {"StreamNrtl2LiquidLiquid", {10000, 0, 0}},
-    // State 452's RT (a trace of 2.4e-8 at 34.6 bar, residual 1.8e-7).
-    {"StreamIdealLiquidVapor", {66555, 4026, 2, 1}},
+    // State 452's RT (a trace of 2.4e-8 at 34.6 bar, residual 1.8e-7). Two PH that ended with
+    // an error end at the resolution's limit, now that a whole step the next one shows
+    // contracting is taken.
+    {"StreamIdealLiquidVapor", {66600, 3979, 4, 1}},
     {"StreamNrtl1LiquidVapor", {27084, 1931, 135}},
     {"StreamNrtl2LiquidVapor", {27235, 1837, 131}},
     {"StreamUnifacLiquidVapor", {27174, 1852, 136}},
     {"StreamKwongRedlichSoaveLiquidVapor", {2773, 474, 0}},
-    {"StreamPengRobinsonLiquidVapor", {5627, 898, 0}},
+    // One PH that ended with an error ends at the resolution's limit (a vapour fraction 9.9e-8
+    // off, T 2.3e-7 K), now that a whole step the next one shows contracting is taken.
+    {"StreamPengRobinsonLiquidVapor", {5697, 858, 1}},
     {"StreamPcsaftLiquidVapor", {316, 70, 0}},
     // State 261's RT (n-hexane with traces of H2 and He, a liquid at 308 K and 1.3 bar, from
     // half its pressure) ends 2.08 Pa (1.6e-5) below the state: its density row meets the

@@ -1,9 +1,9 @@
 // The phase split of the kernel gas at a few Pa, where its water condenses to a liquid whose
 // pressure one unit of its reduced density's last digit moves by some 3.5e-6 of itself: the
-// followed root and a full search each settle on a double of their own, ln K hops by some 5e-6
-// at every check, and the substitution ran its 2,000 steps to end as one phase (the SA check's
-// walk met such splits at every pressure below a few Pa). Both now settle on the double whose
-// pressure lies nearest, and a change held at the roots' rounding ends the substitution.
+// followed root and a full search, each on a double of its own, would move ln K by some 5e-6
+// at every check, and the substitution would run its 2,000 steps to end as one phase (the SA
+// check's walk meets such splits at every pressure below a few Pa). Both settle on the double
+// whose pressure lies nearest, and a change held at the roots' rounding ends the substitution.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -31,7 +31,7 @@ protected:
 };
 
 // At 1.39 Pa and 140 K in Peng-Robinson the water's liquid holds 5.8 % of the feed (dew
-// point near 193 K): before, one phase after 2,000 steps.
+// point near 193 K), found in a few steps.
 TEST_F(LowPressureSplit, KernelGasAtAFewPascalCondensesItsWaterInAFewSteps) {
   Phase::EosInterface& e = eos("StreamPengRobinsonLiquidVapor");
   twofluid::Split s;
@@ -44,9 +44,8 @@ TEST_F(LowPressureSplit, KernelGasAtAFewPascalCondensesItsWaterInAFewSteps) {
 }
 
 // The region around it: Peng-Robinson and SRK, 0.5 to 20 Pa, 120 to 190 K in 5 K steps. No
-// split runs to the step limit (before: 43 of 120, 89 two-phase); where the last digit of the
-// liquid's composition still moves its ln phi by more than the acceptance, the split ends
-// refused (26 of them, one phase as before).
+// split runs to the step limit; where the last digit of the liquid's composition moves its
+// ln phi by more than the acceptance, the split ends refused as one phase (26 of the 120).
 TEST_F(LowPressureSplit, NoSplitAtAFewPascalRunsToTheLimit) {
   teststreams::SplitTally tally;
   for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor"}) {

@@ -1,8 +1,8 @@
 // The stability trials of PC-SAFT's CO2/CH4 70/30 split at a few Pa to a few kPa, which the SA
 // check's walk along the pressure meets below the state: the dense liquid trial's root hops
 // between doubles one unit of which moves its ln phi by some 2.7e-8 (76 Pa, 101.6 K), above the
-// trials' stop of 1e-10, and the trial ran its 300 steps. It now settles where the split's own
-// substitution does, at the root's rounding. The work is counted as the states the model is
+// trials' stop of 1e-10, so a trial held to that stop would run its 300 steps. It settles where
+// the split's own substitution does, at the root's rounding. The work is counted as the states the model is
 // formed at (its own log line).
 #include <gtest/gtest.h>
 
@@ -54,7 +54,8 @@ protected:
   Phase::EosInterface* eos_ = nullptr;
 };
 
-// At 20 Pa and 94.6 K the split holds 32.1 % vapour; before, its trials formed 1,326 states.
+// At 20 Pa and 94.6 K the split holds 32.1 % vapour (trials run to their limit form 1,326
+// states).
 TEST_F(SplitTrials, AtAFewPascalTheLiquidTrialSettles) {
   twofluid::Split s;
   bool formed = false;
@@ -66,8 +67,8 @@ TEST_F(SplitTrials, AtAFewPascalTheLiquidTrialSettles) {
 }
 
 // The region of the walk's points below the state: 20 Pa to 4 kPa, 1 K either side in steps
-// of 0.1 K. The splits are those of before to 1e-12 (94 two-phase, 11 one-phase, as before),
-// and the states fall from 29,998 to 16,721.
+// of 0.1 K: 94 two-phase and 11 one-phase splits in 16,721 states (29,998 with trials run to
+// their limit, the same splits to 1e-12).
 TEST_F(SplitTrials, BelowAFewKilopascalNoTrialRunsToTheLimit) {
   const std::pair<double, double> points[] = {
       {20.0, 95.0}, {75.7404446, 101.6085868}, {300.0, 107.0}, {817.8718531, 113.4972444},

@@ -424,7 +424,6 @@ TEST_F(IdealTwice, DISABLED_SweepOfDrawnMixtures) {
   EXPECT_EQ(o.flashes, 8946);
   EXPECT_EQ(o.wrong, 0) << o.first;
   EXPECT_GE(o.back, 7128);
-  // Six flashes that ended with another error reach an end the check finds met again.
   EXPECT_LE(o.named, 1171);
   EXPECT_LE(o.otherErrors, 647);
 }

@@ -716,16 +716,14 @@ const std::map<std::string, Many> manyBounds = {
     {"StreamTabularLiquidVapor", {39170, 827, 3}},
     {"StreamNrtl1LiquidLiquid", {10000, 0, 0}},
     {"StreamNrtl2LiquidLiquid", {10000, 0, 0}},
-    // State 452's RT (a trace of 2.4e-8 at 34.6 bar, residual 1.8e-7). Two PH that ended with
-    // an error end at the resolution's limit, now that a whole step the next one shows
-    // contracting is taken.
+    // State 452's RT (a trace of 2.4e-8 at 34.6 bar, residual 1.8e-7); four PH at the
+    // resolution's limit.
     {"StreamIdealLiquidVapor", {66600, 3979, 4, 1}},
     {"StreamNrtl1LiquidVapor", {27084, 1931, 135}},
     {"StreamNrtl2LiquidVapor", {27235, 1837, 131}},
     {"StreamUnifacLiquidVapor", {27174, 1852, 136}},
     {"StreamKwongRedlichSoaveLiquidVapor", {2773, 474, 0}},
-    // One PH that ended with an error ends at the resolution's limit (a vapour fraction 9.9e-8
-    // off, T 2.3e-7 K), now that a whole step the next one shows contracting is taken.
+    // One PH at the resolution's limit (a vapour fraction 9.9e-8 off, T 2.3e-7 K).
     {"StreamPengRobinsonLiquidVapor", {5697, 858, 1}},
     {"StreamPcsaftLiquidVapor", {316, 70, 0}},
     // State 261's RT (n-hexane with traces of H2 and He, a liquid at 308 K and 1.3 bar, from

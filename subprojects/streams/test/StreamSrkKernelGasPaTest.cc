@@ -7,10 +7,9 @@
 // residual is left: the water-rich liquid's pressure row at -1.0e-6, the second-order
 // remainder of a step that moves the row by 0.54 through T and by 0.54 back through the
 // liquid's density; the next whole step ends at 200.0000000002 K with 7e-11. The sum of
-// squares rises on that remainder, so the line search took 1/20 of each step, the largest
-// residual fell by 5 % a step and the solve ended as no headway at the first one's 207.12 K
-// (97 of the 121 flashes of the sweep below). The whole step is taken where the next one
-// contracts.
+// squares rises on that remainder: a line search on it alone takes 1/20 of each step, the
+// largest residual falls by 5 % a step and the solve ends as no headway at the first one's
+// 207.12 K. The whole step is taken where the next one contracts.
 #include <gtest/gtest.h>
 
 #include <cmath>

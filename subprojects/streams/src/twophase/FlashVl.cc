@@ -393,9 +393,9 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
   if (weight > 0.0 && weight < 1.0) {
     // Between the two, the rows in proportion. The weight takes no slope: at every root in
     // [0, 1] the rows agree, so it would add none there, and off a root it is the rows'
-    // difference (up to 1 - alfa) times the slope of (K - 1)^2, which swamps the row's slope
-    // in alfa and led Newton to the band's edge instead (water with 1.4e-6 of alcohols, its
-    // (K - 1)^2 about 1e-4: RT stuck at a vapour fraction of 0.9977, 0.2 % low in P).
+    // difference (up to 1 - alfa) times the slope of (K - 1)^2, which would swamp the row's
+    // slope in alfa and lead Newton to the band's edge (water with 1.4e-6 of alcohols, its
+    // (K - 1)^2 about 1e-4: an RT stuck at a vapour fraction of 0.9977, 0.2 % low in P).
     res += weight * (clamped - res);
   }
   // With every K-value at 1 the residual would not depend on alfa: keep the Jacobian regular.

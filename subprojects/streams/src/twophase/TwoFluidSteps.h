@@ -144,8 +144,8 @@ double rootWithin(G&& g, double tolerance, double v0, double lowest, double high
 }
 
 // A root of g(T) nearly linear in 1/T (ln K) by Newton on 1/T, steps within [T/2, 2T] and the
-// bounds, the slope by a difference of 1e-7 T or, with slope (dg/d(1/T), left there), its value
-// and then secants where they slope up; NaN where g fails, slopes down or 50 steps miss.
+// bounds, the slope by a difference of 1e-7 T, or with slope (dg/d(1/T), left there) its value
+// and then secants, each where g rises along it; NaN where g fails, slopes down or 50 steps miss.
 template <class G>
 double newtonInInverseT(G&& g, double T, double lowest, double highest, double enough,
                         double* slope = nullptr) {

@@ -493,17 +493,21 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
   const double T0 =
       std::clamp(std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0, lowest, highest);
   // Where g > 0 at T0 (above the saturation) the search steps down by 3 %, far below the
-  // critical pressure four at a time (the same bracket, within 80 steps); two values are kept.
-  std::pair<double, double> last[2] = {{NAN, 0.0}, {NAN, 0.0}};
-  auto kept = [&](double T, double& out) {
-    for (int k = 0; k < 2; ++k)
-      if (T == last[k].first) {
-        out = last[k].second;
+  // critical pressure four at a time (the same bracket, within 80 steps); the last two values
+  // are kept with their roots, so neither the point the search starts from nor the one found
+  // (mostly one of them) is evaluated again.
+  std::pair<double, Saturation> last[2] = {{0.0, {NAN}}, {0.0, {NAN}}};
+  auto kept = [&](double T, double& value) {
+    for (const auto& [gk, at] : last)
+      if (T == at.T) {
+        value = gk;
+        out = at;
         return true;
       }
-    if (!g(T, out)) return false;
-    last[1] = last[0];
-    last[0] = {T, out};
+    if (!g(T, value)) return false;
+    last[1] = std::move(last[0]);
+    last[0] = {value, out};
+    last[0].second.T = T;
     return true;
   };
   double from = T0, g0 = 0.0;
@@ -523,8 +527,8 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
   }
   if (from == T0) out.T = rootOutwards(kept, T0, lowest, highest, true);
   double gfound = 0.0;
-  // Evaluated last, the point found keeps its roots; where g jumps it is no saturation.
-  return std::isfinite(out.T) && g(out.T, gfound) && std::fabs(gfound) <= 1e-9;
+  // The point found with its roots; where g jumps it is no saturation.
+  return std::isfinite(out.T) && kept(out.T, gfound) && std::fabs(gfound) <= 1e-9;
 }
 
 template <class S, class F>

@@ -493,10 +493,8 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
   const double T0 =
       std::clamp(std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0, lowest, highest);
   // Where g > 0 at T0 (above the saturation) the search steps down by 3 %, far below the
-  // critical pressure four at a time (the same bracket, within 80 steps); the last two values
-  // are kept with their roots, so neither the point the search starts from nor the one found
-  // (mostly one of them) is evaluated again.
-  std::pair<double, Saturation> last[2] = {{0.0, {NAN}}, {0.0, {NAN}}};
+  // critical pressure four at a time (the same bracket, within 80 steps); two kept with roots.
+  std::pair<double, Saturation> last[2];
   auto kept = [&](double T, double& value) {
     for (const auto& [gk, at] : last)
       if (T == at.T) {
@@ -506,8 +504,7 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
       }
     if (!g(T, value)) return false;
     last[1] = std::move(last[0]);
-    last[0] = {value, out};
-    last[0].second.T = T;
+    last[0] = {value, Saturation{T, out.betaV, out.betaL, out.lnV, out.lnL}};
     return true;
   };
   double from = T0, g0 = 0.0;
@@ -527,7 +524,7 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
   }
   if (from == T0) out.T = rootOutwards(kept, T0, lowest, highest, true);
   double gfound = 0.0;
-  // The point found with its roots; where g jumps it is no saturation.
+  // The point found, kept (mostly) with its roots; where g jumps it is no saturation.
   return std::isfinite(out.T) && kept(out.T, gfound) && std::fabs(gfound) <= 1e-9;
 }
 
@@ -561,18 +558,17 @@ Verdict FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   if (!eos) sat.T = unitKvalueAt(only, P, 300.0);
   if (eos ? !saturation(s, only, P, s.T.toDouble(), sat) : !std::isfinite(sat.T)) return none();
   auto install = [&](double alfa) {
+    s.alfa_ = Value(alfa);
     if (eos) {
       installSaturation(s, P, sat);
     } else {
       s.T_ = Value(sat.T, "K");
       s.P_ = Value(P, "Pa");
-      s.alfa_ = Value(alfa);
       s.kVL_[idx(only)] = One;
       s.prepare_residuals();
       estimateKvalues(s);
       s.kVL_[idx(only)] = One;
     }
-    s.alfa_ = Value(alfa);
     return true;
   };
   // A two-phase end lies on an equation's saturation roots, or an activity liquid's split.

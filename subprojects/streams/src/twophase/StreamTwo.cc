@@ -328,8 +328,7 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
           states.push_back(Tat);
           list << ", about " << Tat << " K and " << Pat << " Pa";
         }
-        Tlast = Tback;
-        g(Pb, gb);
+        Tlast = Tback;  // the scan goes on from the saturation at Pb
       }
       Pa = Pb;
       ga = gb;

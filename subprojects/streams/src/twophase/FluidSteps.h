@@ -21,9 +21,9 @@ class Persistency;
 
 namespace twofluid {
 
-// One component's saturation at P: T, its lightest and densest stable roots, their ln(phi).
+// One component's saturation at P: T (NaN: none), its lightest and densest stable roots, lnphi.
 struct Saturation {
-  double T = 0.0, betaV = 0.0, betaL = 0.0;
+  double T = NAN, betaV = 0.0, betaL = 0.0;
   std::vector<double> lnV, lnL;
 };
 

@@ -328,8 +328,7 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
           states.push_back(Tat);
           list << ", about " << Tat << " K and " << Pat << " Pa";
         }
-        Tlast = Tback;
-        g(Pb, gb);
+        Tlast = Tback;  // the scan goes on from the saturation at Pb
       }
       Pa = Pb;
       ga = gb;
@@ -493,17 +492,18 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
   const double T0 =
       std::clamp(std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0, lowest, highest);
   // Where g > 0 at T0 (above the saturation) the search steps down by 3 %, far below the
-  // critical pressure four at a time (the same bracket, within 80 steps); two values are kept.
-  std::pair<double, double> last[2] = {{NAN, 0.0}, {NAN, 0.0}};
-  auto kept = [&](double T, double& out) {
-    for (int k = 0; k < 2; ++k)
-      if (T == last[k].first) {
-        out = last[k].second;
+  // critical pressure four at a time (the same bracket, within 80 steps); two kept with roots.
+  std::pair<double, Saturation> last[2];
+  auto kept = [&](double T, double& value) {
+    for (const auto& [gk, at] : last)
+      if (T == at.T) {
+        value = gk;
+        out = at;
         return true;
       }
-    if (!g(T, out)) return false;
-    last[1] = last[0];
-    last[0] = {T, out};
+    if (!g(T, value)) return false;
+    last[1] = std::move(last[0]);
+    last[0] = {value, Saturation{T, out.betaV, out.betaL, out.lnV, out.lnL}};
     return true;
   };
   double from = T0, g0 = 0.0;
@@ -523,8 +523,8 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
   }
   if (from == T0) out.T = rootOutwards(kept, T0, lowest, highest, true);
   double gfound = 0.0;
-  // Evaluated last, the point found keeps its roots; where g jumps it is no saturation.
-  return std::isfinite(out.T) && g(out.T, gfound) && std::fabs(gfound) <= 1e-9;
+  // The point found, kept (mostly) with its roots; where g jumps it is no saturation.
+  return std::isfinite(out.T) && kept(out.T, gfound) && std::fabs(gfound) <= 1e-9;
 }
 
 template <class S, class F>
@@ -557,18 +557,17 @@ Verdict FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
   if (!eos) sat.T = unitKvalueAt(only, P, 300.0);
   if (eos ? !saturation(s, only, P, s.T.toDouble(), sat) : !std::isfinite(sat.T)) return none();
   auto install = [&](double alfa) {
+    s.alfa_ = Value(alfa);
     if (eos) {
       installSaturation(s, P, sat);
     } else {
       s.T_ = Value(sat.T, "K");
       s.P_ = Value(P, "Pa");
-      s.alfa_ = Value(alfa);
       s.kVL_[idx(only)] = One;
       s.prepare_residuals();
       estimateKvalues(s);
       s.kVL_[idx(only)] = One;
     }
-    s.alfa_ = Value(alfa);
     return true;
   };
   // A two-phase end lies on an equation's saturation roots, or an activity liquid's split.

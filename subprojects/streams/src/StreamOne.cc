@@ -1,6 +1,7 @@
 #include "orvan/streams/StreamOne.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,13 @@
 #include "orvan/core/SolverNleInterface.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/DensityUnknown.h"
+#include "orvan/phases/EosCubic.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Ideal.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
+#include "twophase/TwoFluidSteps.h"
 
 using Orvan::Utility::MassBalanceMode;
 using Orvan::Utility::PhaseType;
@@ -123,6 +126,35 @@ void StreamOne::startOnTheDensity_() {
   P_ = keptP;
 }
 
+// A cubic vapour below its mechanical-critical temperature whose branch ends short of P has
+// no root there: its density runs to its bound, where the substitute pressure has a pole,
+// and a PH or PS creeps along that bound into the corner of it and the temperature that is
+// its own mechanical-critical one (O2 at 145 bar from 124 K: 500 steps, ending at 154.56 K).
+// The flash starts 0.1 % above that temperature instead, where every P has a vapour root.
+double StreamOne::startWithAVapourRoot_() try {
+  constexpr double none = std::numeric_limits<double>::quiet_NaN();
+  auto* eos = dynamic_cast<Phase::EosCubic::Interface*>(&phase_->model());
+  if (eos == nullptr || Tphase->phaseType() != PhaseType::vapor) return none;
+  const Vector x(phase_->x);
+  Value sumx = Zero;
+  for (const Quantity& xi : phase_->x) sumx += xi;
+  auto belowItsOwn = [&](double T, double& g) {
+    eos->precompute(Value(T, "K"), x);
+    g = T - eos->Tcriticalmechanical(sumx).toDouble();
+    return std::isfinite(g);
+  };
+  const double T = T_.toDouble();
+  double g = 0.0;
+  if (!belowItsOwn(T, g) || !(g < 0.0)) return none;
+  const Value start(T, "K");
+  const double end = eos->branchEnd(start, x, sumx, PhaseType::vapor).toDouble();
+  if (!(eos->rawPressure(start, end) < Pset_.toDouble())) return none;
+  const double Tcm = twofluid::rootOutwards(belowItsOwn, T, T, Tmax.toDouble(), true);
+  return 1.001 * Tcm;
+} catch (Error&) {
+  return std::numeric_limits<double>::quiet_NaN();
+}
+
 // The ideal liquid's enthalpy and entropy come from separate correlations: past the range
 // they were fitted on, the entropy of air's liquid at 9.31 bar rises to 500 K and falls
 // beyond, so a PS of the state at 450 K has a second root at 527.7 K, which a start above
@@ -132,7 +164,22 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
   using Orvan::Utility::FlashMode;
   if (!simultaneous && !skip && (flashMode_ == FlashMode::RT || flashMode_ == FlashMode::RH))
     startOnTheDensity_();
-  const int code = Flash::solveFlash(simultaneous, skip);
+  double given = std::numeric_limits<double>::quiet_NaN();
+  if (!simultaneous && !skip && (flashMode_ == FlashMode::PH || flashMode_ == FlashMode::PS)) {
+    const double instead = startWithAVapourRoot_();
+    if (std::isfinite(instead)) {
+      given = T_.toDouble();
+      estimate(Pset_, Value(instead, "K"));
+    }
+  }
+  int code = Flash::solveFlash(simultaneous, skip);
+  // A vapour's state a few K above the end of its branch, where its H and S rise steeply in
+  // T, is met from few starts: where the one above misses it, the given one has its turn
+  // (11 flashes of the SRK and PR vapours' long random sweeps, from 0.04 to 12 K above it).
+  if (std::isfinite(given) && !outcome().succeeded()) {
+    estimate(Pset_, Value(given, "K"));
+    code = Flash::solveFlash(false, false);
+  }
   if (simultaneous || skip) return code;
   if (flashMode_ == FlashMode::PT) {
     // A PT end the falling liquid refuses is settled on that refusal.

@@ -193,7 +193,8 @@ TEST_F(EosSplit, SubstituteDensityIsNeverSilent) {
 // Soave-Redlich-Kwong): PH from a fresh start must not report success 8.94 K off, at
 // 296.057 K, where no vapour exists at 73.773 bar. A success comes back to 305 K with no
 // warning; a failure is an error on a stream not counted. Soave-Redlich-Kwong comes back
-// from both sides and Peng-Robinson's two end as failures ("dubious convergence").
+// from both sides, Peng-Robinson from below, and from above it ends as a failure ("dubious
+// convergence").
 TEST_F(EosSplit, NearCriticalVapourIsFoundOrAnError) {
   int found = 0, failed = 0;
   for (const char* type : {"StreamKwongRedlichSoaveVapor", "StreamPengRobinsonVapor"}) {
@@ -214,8 +215,8 @@ TEST_F(EosSplit, NearCriticalVapourIsFoundOrAnError) {
       }
     }
   }
-  EXPECT_EQ(found, 2);
-  EXPECT_EQ(failed, 2);
+  EXPECT_EQ(found, 3);
+  EXPECT_EQ(failed, 1);
 }
 
 struct SweepCounts {

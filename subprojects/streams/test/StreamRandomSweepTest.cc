@@ -699,9 +699,10 @@ const std::map<std::string, Many> manyBounds = {
     {"StreamVapor", {39997, 0, 3}},
     {"StreamLiquid", {29976, 24, 0}},
     {"StreamSolid", {30000, 0, 0}},
-    {"StreamKwongRedlichSoaveVapor", {38280, 550, 0}},
+    // PH and PS started where the vapour has no root start above its own mechanical-critical T.
+    {"StreamKwongRedlichSoaveVapor", {38493, 337, 0}},
     {"StreamKwongRedlichSoaveLiquid", {16888, 276, 0}},
-    {"StreamPengRobinsonVapor", {38324, 539, 0}},
+    {"StreamPengRobinsonVapor", {38548, 315, 0}},
     {"StreamPengRobinsonLiquid", {16991, 278, 0}},
     {"StreamNrtl1Liquid", {30000, 0, 0}},
     {"StreamNrtl2Liquid", {30000, 0, 0}},

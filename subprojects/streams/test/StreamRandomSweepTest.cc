@@ -709,7 +709,7 @@ const std::map<std::string, Many> manyBounds = {
     {"StreamUnifacLiquid", {30000, 0, 0}},
     {"StreamPcsaftVapor", {39023, 287, 0}},
     {"StreamPcsaftLiquid", {8155, 8091, 0}},
-    {"StreamGerg2004Vapor", {35509, 1272, 0}},
+    {"StreamGerg2004Vapor", {35813, 968, 0}},
     {"StreamGerg2004Liquid", {24312, 406, 0}},
     {"StreamIapwsVapor", {14243, 1458, 0}},
     {"StreamIapwsLiquid", {4277, 1240, 0}},

@@ -485,7 +485,6 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     double alfa = 0.5, change = 1.0;
     std::vector<double> x(n), y(n);
     bool check = true, checked = true;
-    // Settled: ln K moves by less than 1e-11.
     bool settled = false;
     for (int it = 0; it < 2000 && (!settled || !checked); ++it) {
       ++steps;

@@ -450,10 +450,10 @@ private:
   }
 
   // The temperature at which the feed's split at P has the vapour fraction a (at a bound,
-  // inside it), a one-phase split counting as +1 or -1: Newton's method from T0 with guess,
+  // inside it), a one-phase split counting as +1 or -1: Newton's method from T0 and slope,
   // else bracketed from T0 and closed to 1e-7 or 1e-9 of T. NaN where none; last the split.
   double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
-                              bool guess) {
+                              double* slope) {
     const bool bound = a <= 0.0 || a >= 1.0;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
     bool newton = false;
@@ -473,10 +473,10 @@ private:
       return std::isfinite(out);
     };
     const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
-    if (guess) {
+    if (slope != nullptr) {
       newton = true;
       const double T =
-          newtonInInverseT(g, T0, lowest, highest, bound ? 1e-2 * inside * inside : 1e-7);
+          newtonInInverseT(g, T0, lowest, highest, bound ? 1e-2 * inside * inside : 1e-7, slope);
       newton = false;
       if (std::isfinite(T) && last.twoPhase) return T;
     }
@@ -487,29 +487,31 @@ private:
   }
 
   // The split at the fraction a at P (from guess, at a bound 1e-4 of T inside) installed
-  // with a, and its entropy row; false where there is none. T its temperature, last the split.
-  bool entropyAt_(double a, double P, double guess, Split& last, double& T, double& out) {
+  // with a, and its entropy row, slope the fraction's in 1/T (NaN: none yet); false where
+  // there is none. T its temperature, last the split.
+  bool entropyAt_(double a, double P, double guess, double& slope, Split& last, double& T,
+                  double& out) {
     const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
-    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, true);
+    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, &slope);
     if (!std::isfinite(T)) return false;
     install_(P, T, last);
     s_.alfa_ = Value(a);
     return FluidSteps<S, F>::residualRow(s_, 1, out);
   }
 
-  // The last two (ln P, T) of splits found along the pressure, and T at ln P linear in it.
+  // The last two (ln P, T) found along P (T1 alone a start), T linear in ln P, the last slope.
   struct Along {
-    double lnP1 = NAN, T1 = NAN, lnP2 = NAN, T2 = NAN;
+    double lnP1 = NAN, T1 = NAN, lnP2 = NAN, T2 = NAN, slope = NAN;
     double guess(double lnP) const {
-      return std::isfinite(T2) && lnP1 != lnP2 ? T1 + (T1 - T2) * (lnP - lnP1) / (lnP1 - lnP2) : T1;
+      return std::isfinite(lnP2) && lnP1 != lnP2 ? T1 + (T1 - T2) * (lnP - lnP1) / (lnP1 - lnP2)
+                                                 : T1;
     }
   };
 
-  // entropyAt_ at P from along's guess (else Tfrom), the split found joining along.
-  bool entropyAlong_(double a, double P, Along& along, double Tfrom, Split& last, double& T,
-                     double& out) {
-    const double lnP = std::log(P), guess = along.guess(lnP);
-    if (!entropyAt_(a, P, std::isfinite(guess) ? guess : Tfrom, last, T, out)) return false;
+  // entropyAt_ at P from along's guess, the split found joining along.
+  bool entropyAlong_(double a, double P, Along& along, Split& last, double& T, double& out) {
+    const double lnP = std::log(P);
+    if (!entropyAt_(a, P, along.guess(lnP), along.slope, last, T, out)) return false;
     if (lnP != along.lnP1) {
       along.lnP2 = along.lnP1;
       along.T2 = along.T1;
@@ -523,12 +525,9 @@ private:
   // the stream's pressure the way the row runs there (both ways where that cannot be told).
   // Returns the temperature, NaN where none is found; last holds the split there.
   double entropyOnFraction_(double a, Split& last, double& P) {
-    const double Tfrom = positiveOr(s_.T.toDouble(), 300.0);
     double Tat = NAN;
-    Along along;
-    auto g = [&](double Pat, double& out) {
-      return entropyAlong_(a, Pat, along, Tfrom, last, Tat, out);
-    };
+    Along along{NAN, positiveOr(s_.T.toDouble(), 300.0)};
+    auto g = [&](double Pat, double& out) { return entropyAlong_(a, Pat, along, last, Tat, out); };
     double from = positiveOr(s_.P.toDouble(), 101325.0);
     double g0 = NAN, g1 = NAN;
     // A start past the cricondenbar moves down in steps of 3 % to the first pressure at which
@@ -588,11 +587,9 @@ private:
           break;
         const std::size_t i = u < u1 ? 0 : 1;
         Point m{std::exp(u), NAN, NAN};
-        const double guess =
-            three[i].T + (three[i + 1].T - three[i].T) * (u - std::log(three[i].P)) /
-                             (std::log(three[i + 1].P) - std::log(three[i].P));
+        Along between{std::log(three[i].P), three[i].T, std::log(three[i + 1].P), three[i + 1].T};
         Split last;
-        if (!entropyAt_(a, m.P, guess, last, m.T, m.g)) break;
+        if (!entropyAt_(a, m.P, between.guess(u), between.slope, last, m.T, m.g)) break;
         if (sign(m.g) != outer) {
           found.push_back(m);
           break;
@@ -625,7 +622,7 @@ private:
       Along along{std::log(Pend), Tend};
       auto step = [&](double P) {
         Point p{P, NAN, NAN};
-        if (!entropyAlong_(a, P, along, Tend, last, p.T, p.g)) return false;
+        if (!entropyAlong_(a, P, along, last, p.T, p.g)) return false;
         points.push_back(p);
         return true;
       };
@@ -659,9 +656,10 @@ private:
       if ((p.g < 0.0) == (q.g < 0.0) || (p.P < Pend && q.P > Pend)) continue;
       // Closed in on between its neighbours, linear in ln P on [1, 2].
       Point r{NAN, NAN, NAN};
+      double slope = NAN;
       auto g = [&](double u, double& out) {
         r.P = p.P * std::pow(q.P / p.P, u - 1.0);
-        return entropyAt_(a, r.P, p.T + (q.T - p.T) * (u - 1.0), last, r.T, out);
+        return entropyAt_(a, r.P, p.T + (q.T - p.T) * (u - 1.0), slope, last, r.T, out);
       };
       const double u = rootWithin(g, 1e-6, 1.0, 1.0, 2.0, q.g > p.g, 1e-10, 1e-10);
       // A row that jumps (the split onto another branch) changes its sign at no state.
@@ -709,7 +707,7 @@ private:
     if (s_.flashMode_ == FlashMode::PA) {
       Pfound = s_.Pset_.toDouble();
       found =
-          fractionTemperature_(Pfound, positiveOr(s_.T.toDouble(), 300.0), a, 1e-6, last, false);
+          fractionTemperature_(Pfound, positiveOr(s_.T.toDouble(), 300.0), a, 1e-6, last, nullptr);
     } else if (s_.flashMode_ == FlashMode::SA) {
       found = entropyOnFraction_(a, last, Pfound);
       if (!std::isfinite(found) && refused.empty())

@@ -144,20 +144,27 @@ double rootWithin(G&& g, double tolerance, double v0, double lowest, double high
 }
 
 // A root of g(T) nearly linear in 1/T (ln K) by Newton on 1/T, steps within [T/2, 2T] and the
-// bounds, the slope by a difference of 1e-7 T; NaN where g fails, slopes down or 50 steps miss.
+// bounds, the slope by a difference of 1e-7 T, or with slope (dg/d(1/T), left there) its value
+// and then secants, each where g rises along it; NaN where g fails, slopes down or 50 steps miss.
 template <class G>
-double newtonInInverseT(G&& g, double T, double lowest, double highest, double enough) {
+double newtonInInverseT(G&& g, double T, double lowest, double highest, double enough,
+                        double* slope = nullptr) {
+  double uLast = NAN, gLast = NAN;
   for (int it = 0; it < 50 && std::isfinite(T); ++it) {
     double gT = 0.0, gNext = 0.0;
     if (!g(T, gT)) break;
     if (std::fabs(gT) < enough) return T;
-    const double dT = 1e-7 * T;
-    if (!g(T + dT, gNext)) break;
-    const double dgdT = (gNext - gT) / dT;
-    if (!(dgdT > 0.0)) break;
-    const double u = 1.0 / T + gT / (dgdT * T * T);
-    if (!(u > 0.0)) break;
-    T = std::clamp(1.0 / u, std::max(0.5 * T, lowest), std::min(2.0 * T, highest));
+    const double u = 1.0 / T, dT = 1e-7 * T;
+    double dgdu = slope == nullptr ? NAN : it > 0 ? (gT - gLast) / (u - uLast) : *slope;
+    if (!(dgdu < 0.0 && std::isfinite(dgdu)) && g(T + dT, gNext))
+      dgdu = -((gNext - gT) / dT) * T * T;
+    if (!(dgdu < 0.0 && std::isfinite(dgdu))) break;
+    if (slope != nullptr) *slope = dgdu;
+    uLast = u;
+    gLast = gT;
+    const double next = u - gT / dgdu;
+    if (!(next > 0.0)) break;
+    T = std::clamp(1.0 / next, std::max(0.5 * T, lowest), std::min(2.0 * T, highest));
   }
   return std::numeric_limits<double>::quiet_NaN();
 }

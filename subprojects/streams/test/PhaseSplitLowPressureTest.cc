@@ -1,13 +1,14 @@
 // The phase split of the kernel gas at a few Pa, where its water condenses to a liquid whose
-// pressure one unit of its reduced density's last digit moves by some 3.5e-6 of itself: the
-// followed root and a full search, each on a double of its own, would move ln K by some 5e-6
-// at every check, and the substitution would run its 2,000 steps to end as one phase (the SA
-// check's walk meets such splits at every pressure below a few Pa). Both settle on the double
-// whose pressure lies nearest, and a change held at the roots' rounding ends the substitution.
+// pressure one unit of its reduced density's last digit moves by some 3.5e-6 of itself: ln phi
+// with Z at the root's raw pressure would move with it, and with the last digit of the
+// liquid's composition by 3.4e-7, above the substitution's acceptance, and the split would end
+// refused as one phase (the SA check's walk meets such splits at every pressure below a few
+// Pa). Each root's ln phi takes Z at P, which no such digit moves.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KernelGas.h"
@@ -30,22 +31,25 @@ protected:
   std::unique_ptr<Stream> model_;
 };
 
-// At 1.39 Pa and 140 K in Peng-Robinson the water's liquid holds 5.8 % of the feed (dew
-// point near 193 K), found in a few steps.
+// At 1.39 Pa in Peng-Robinson the water's liquid holds 5.8 % of the feed (dew point near
+// 193 K), found in a few steps; at 155 K the split was once refused as one phase.
 TEST_F(LowPressureSplit, KernelGasAtAFewPascalCondensesItsWaterInAFewSteps) {
   Phase::EosInterface& e = eos("StreamPengRobinsonLiquidVapor");
-  twofluid::Split s;
-  std::string why;
-  ASSERT_TRUE(twofluid::phaseSplit(e, 1.39, 140.0, teststreams::kernelFeed, s, why)) << why;
-  EXPECT_TRUE(s.twoPhase);
-  EXPECT_NEAR(s.alfa, 0.942000169796, 1e-9);
-  EXPECT_LE(s.steps, 10);
-  EXPECT_LE(s.residual, 1e-7);
+  const std::pair<double, double> cases[] = {{140.0, 0.942000169796}, {155.0, 0.942014419373}};
+  for (const auto& [T, alfa] : cases) {
+    twofluid::Split s;
+    std::string why;
+    ASSERT_TRUE(twofluid::phaseSplit(e, 1.39, T, teststreams::kernelFeed, s, why)) << why;
+    EXPECT_TRUE(s.twoPhase) << T;
+    EXPECT_NEAR(s.alfa, alfa, 1e-9) << T;
+    EXPECT_LE(s.steps, 10) << T;
+    EXPECT_LE(s.residual, 1e-7) << T;
+  }
 }
 
-// The region around it: Peng-Robinson and SRK, 0.5 to 20 Pa, 120 to 190 K in 5 K steps. No
-// split runs to the step limit; where the last digit of the liquid's composition moves its
-// ln phi by more than the acceptance, the split ends refused as one phase (26 of the 120).
+// The region around it: Peng-Robinson and SRK, 0.5 to 20 Pa, 120 to 190 K in 5 K steps. Every
+// split settles within a few steps; the one phase is Peng-Robinson's at 0.5 Pa and 190 K,
+// above its dew point (between 188 and 189 K).
 TEST_F(LowPressureSplit, NoSplitAtAFewPascalRunsToTheLimit) {
   teststreams::SplitTally tally;
   for (const char* type : {"StreamPengRobinsonLiquidVapor", "StreamKwongRedlichSoaveLiquidVapor"}) {
@@ -59,9 +63,9 @@ TEST_F(LowPressureSplit, NoSplitAtAFewPascalRunsToTheLimit) {
       }
   }
   EXPECT_EQ(tally.splits, 120);
-  EXPECT_EQ(tally.two, 94);
+  EXPECT_EQ(tally.two, 119);
   EXPECT_EQ(tally.limit, 0);
-  EXPECT_LE(tally.most, 40);
+  EXPECT_LE(tally.most, 10);
 }
 
 }  // namespace

@@ -1,14 +1,15 @@
 // The stability trials of PC-SAFT's CO2/CH4 70/30 split at a few Pa to a few kPa, which the SA
-// check's walk along the pressure meets below the state: the dense liquid trial's root hops
-// between doubles one unit of which moves its ln phi by some 2.7e-8 (76 Pa, 101.6 K), above the
-// trials' stop of 1e-10, so a trial held to that stop would run its 300 steps. It settles where
-// the split's own substitution does, at the root's rounding. The work is counted as the states the model is
-// formed at (its own log line).
+// check's walk along the pressure meets below the state: one unit of the last digit of the
+// dense liquid trial's packing fraction moves its pressure, and ln phi with Z at that pressure,
+// by some 2.7e-8 (76 Pa, 101.6 K), above the trials' stop of 1e-10, so a trial held to that
+// stop would run its 300 steps. With Z at P the trials settle. The work is counted as the
+// states the model is formed at (its own log line).
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -55,20 +56,24 @@ protected:
 };
 
 // At 20 Pa and 94.6 K the split holds 32.1 % vapour (trials run to their limit form 1,326
-// states).
+// states); at 94.2 K and at 76 Pa and 101.5 K it was once refused as one phase.
 TEST_F(SplitTrials, AtAFewPascalTheLiquidTrialSettles) {
-  twofluid::Split s;
-  bool formed = false;
-  const long states = split(20.0, 94.6, s, formed);
-  ASSERT_TRUE(formed);
-  EXPECT_TRUE(s.twoPhase);
-  EXPECT_NEAR(s.alfa, 0.320855556761, 1e-9);
-  EXPECT_LE(states, 300);
+  const std::tuple<double, double, double> cases[] = {{20.0, 94.6, 0.320855557089},
+                                                      {20.0, 94.2, 0.318598199477},
+                                                      {75.7404446, 101.5085868, 0.331218627886}};
+  for (const auto& [P, T, alfa] : cases) {
+    twofluid::Split s;
+    bool formed = false;
+    const long states = split(P, T, s, formed);
+    ASSERT_TRUE(formed) << T;
+    EXPECT_TRUE(s.twoPhase) << T;
+    EXPECT_NEAR(s.alfa, alfa, 1e-9) << T;
+    EXPECT_LE(states, 300) << T;
+  }
 }
 
 // The region of the walk's points below the state: 20 Pa to 4 kPa, 1 K either side in steps
-// of 0.1 K: 94 two-phase and 11 one-phase splits in 16,721 states (29,998 with trials run to
-// their limit, the same splits to 1e-12).
+// of 0.1 K: 105 two-phase splits in 16,410 states.
 TEST_F(SplitTrials, BelowAFewKilopascalNoTrialRunsToTheLimit) {
   const std::pair<double, double> points[] = {
       {20.0, 95.0}, {75.7404446, 101.6085868}, {300.0, 107.0}, {817.8718531, 113.4972444},
@@ -84,7 +89,7 @@ TEST_F(SplitTrials, BelowAFewKilopascalNoTrialRunsToTheLimit) {
       two += formed && s.twoPhase ? 1 : 0;
     }
   EXPECT_EQ(splits, 105);
-  EXPECT_EQ(two, 94);
+  EXPECT_EQ(two, 105);
   EXPECT_LE(states, 20000);
 }
 

@@ -73,18 +73,41 @@ std::vector<Value> asValues(const std::vector<double>& x) {
   return std::vector<Value>(x.begin(), x.end());
 }
 
+// ln phi_i of X on its root at beta with Z taken at P: the phase evaluated at raw, its own
+// raw pressure (where no model corrects a phase held off it), its ideal-gas term then moved
+// to P, so that ln f_i is the Helmholtz energy's, which beta's last digit leaves as it is.
+// Z at raw would carry ln(raw / P): a dense liquid at a few Pa (the kernel gas's water at
+// 1.39 Pa and 155 K) moves it by 3.4e-7 a unit of that digit. With plain, the model is
+// precomputed at T and X for its plain form.
+double lnphiAtP(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta,
+                double raw, std::vector<double>& lnphi, bool plain) {
+  if (!(raw > 0.0)) throw ErrorRunTime(__PRETTY_FUNCTION__, "the root has no raw pressure");
+  double rho = 0.0;
+  if (!plain || !eos.lnphiPlain(beta, lnphi, rho)) rho = eos.lnphiAt(raw, T, X, beta, lnphi);
+  const double shift = std::log(raw / P);
+  for (double& v : lnphi) v += shift;
+  return rho;
+}
+
 // Every stable root of x with a finite Gibbs energy, lightest first.
 std::vector<Root> allRoots(Phase::EosInterface& eos, double P, double T,
                            const std::vector<double>& x) {
   const std::vector<Value> xv = asValues(x);
   const Vector X(xv);
   const std::vector<double> roots = eos.stableRoots(P, T, X);
+  std::vector<double> raw(roots.size());
+  {
+    const Phase::EosInterface::Untouched untouched(eos);
+    eos.precompute(kelvin(T), X);
+    for (std::size_t k = 0; k < roots.size(); ++k) raw[k] = eos.rawPressure(kelvin(T), roots[k]);
+  }
   std::vector<Root> out;
   std::vector<double> lnphi(x.size());
-  for (double beta : roots) {
+  for (std::size_t k = 0; k < roots.size(); ++k) {
+    const double beta = roots[k];
     double rho = 0.0;
     try {
-      rho = eos.lnphiAt(P, T, X, beta, lnphi);
+      rho = lnphiAtP(eos, P, T, X, beta, raw[k], lnphi, false);
     } catch (Error&) {
       continue;
     }
@@ -138,66 +161,17 @@ double rootNear(Phase::EosInterface& eos, double P, double T, const Vector& X, d
   return none;
 }
 
-// How far ln phi of x on its root at beta moves across the root searches' resolution alone
-// (both settle beta to about 1e-15 of itself): a phase's ln phi reads its raw pressure, which
-// a dense liquid at a few kPa moves by some 1e-9 of P across it (water at 10 kPa and 268 K),
-// two orders above the substitution's stop. The model is left precomputed at T and x.
-double lnphiResolution(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
-                       double beta) {
-  try {
-    const Value t = kelvin(T);
-    eos.precompute(t, Vector(asValues(x)));
-    double slope = 0.0;
-    eos.rawPressure(t, beta, slope);
-    return std::isfinite(slope) ? 1e-15 * beta * std::fabs(slope) / P : 0.0;
-  } catch (Error&) {
-    return 0.0;
-  }
-}
-
-// Whether a substitution has settled: its change below stop, or held within two roundings of
-// the roots' ln phi (resolution(), their sum) and no less than before, the least of the two
-// changes before: the full search and the followed root land a few units of beta's last digit
-// apart, which no further step removes; a real change shrinks.
-template <class R>
-bool settles(double change, double before, double stop, R&& resolution) {
-  return !(change > stop) || (change >= before && change <= 2.0 * resolution());
-}
-
-// The double nearest beta whose raw pressure lies nearest P, the model precomputed at T and x.
-// Where one unit of beta's last digit moves a dense liquid's pressure by more than rootNear's
-// stop (the kernel gas's water at 1.4 Pa and 140 K: by 3.5e-6 of P, its ln phi with it), each
-// start settles on a double of its own, and a full search and the followed root a few units
-// apart move ln K by some 5e-6 at every check: the substitution never settles. Every start
-// within those units reaches this one.
-double nearestDouble(Phase::EosInterface& eos, double P, double T, double beta) {
-  const Value t = kelvin(T);
-  const double p = eos.rawPressure(t, beta);
-  const double towards = p > P ? 0.0 : 1.0;
-  double least = std::fabs(p - P);
-  for (int k = 0; k < 64; ++k) {
-    const double next = std::nextafter(beta, towards);
-    const double there = std::fabs(eos.rawPressure(t, next) - P);
-    if (!(there < least)) break;
-    beta = next;
-    least = there;
-  }
-  return beta;
-}
-
-// The root of x (X for the models) rootNear follows from beta0, on its nearest double; false
-// where none or g infinite.
+// The root of x (X for the models) rootNear follows from beta0; false where none or g
+// infinite.
 bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
                   const Vector& X, double beta0, Root& out) {
-  const double settled = rootNear(eos, P, T, X, beta0);
-  if (!std::isfinite(settled)) return false;
+  const double beta = rootNear(eos, P, T, X, beta0);
+  if (!std::isfinite(beta)) return false;
   std::vector<double> lnphi(x.size());
   try {
-    const double beta = nearestDouble(eos, P, T, settled);
-    // rootNear left the model precomputed at T and X, all the plain form reads (lnphiAt's
-    // numbers without a second precompute); a model without it takes lnphiAt.
-    double rho = 0.0;
-    if (!eos.lnphiPlain(beta, lnphi, rho)) rho = eos.lnphiAt(P, T, X, beta, lnphi);
+    // rootNear left the model precomputed at T and X, all the plain form reads.
+    const double rho =
+        lnphiAtP(eos, P, T, X, beta, eos.rawPressure(kelvin(T), beta), lnphi, true);
     const double g = gibbs(x, lnphi);
     if (!std::isfinite(g)) return false;
     out = Root{beta, rho, g, lnphi};
@@ -215,7 +189,8 @@ bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector
   const Vector X(xv);
   if (!check && at.beta > 0.0 && followedRoot(eos, P, T, x, X, at.beta, at)) return true;
   if (!lowestRoot(eos, P, T, x, at)) return false;
-  // The search's root onto the double the followed one settles on.
+  // The search's root onto the followed one's, which holds P to 1e-12 of itself: a vapour's
+  // ln f moves with its pressure's error, and the steps between searches follow from there.
   Root followed;
   if (followedRoot(eos, P, T, x, X, at.beta, followed)) at = followed;
   return true;
@@ -271,19 +246,12 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   const bool follow = branch > 0.0;
   // The root follows the composition between full searches every tenth step and at an end.
   bool check = !follow;
-  // Settled as the split's substitution settles: the liquid trial of CO2/CH4 at 76 Pa and
-  // 101.6 K hops between doubles, one unit of which moves its ln phi by 2.7e-8.
-  double change = 1.0, earlier = 1.0;
   for (int it = 0; it < 300; ++it) {
     const std::vector<double> wn = normalised(t.W);
     const bool checked = follow || check || it % 10 == 0;
     if (!trackedRoot(eos, P, T, wn, t.root, !follow && checked)) return t;
-    const double before = std::min(change, earlier);
-    earlier = change;
-    change = substituted(t.W, z, d, t.root.lnphi);
     check = false;
-    if (settles(change, before, 1e-10,
-                [&] { return lnphiResolution(eos, P, T, wn, t.root.beta); })) {
+    if (!(substituted(t.W, z, d, t.root.lnphi) > 1e-10)) {
       if (checked) break;
       check = true;
     }
@@ -517,13 +485,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     double alfa = 0.5, change = 1.0;
     std::vector<double> x(n), y(n);
     bool check = true, checked = true;
-    // Settled: ln K moves by less than 1e-11, or by no more than two roundings of the roots and
-    // no less than one of the two steps before: the full search and the followed root land a
-    // few units of beta's last digit apart, which no further step removes; a real change shrinks.
-    // A change held there above the acceptance below (a liquid at a few Pa, whose ln phi the
-    // last digit of its composition moves by 3e-7) ends the substitution too, refused.
     bool settled = false;
-    double earlier = 1.0;  // the change two steps back
     for (int it = 0; it < 2000 && (!settled || !checked); ++it) {
       ++steps;
       alfa = twofluid::rachfordRiceWithinPoles(K, z);
@@ -537,17 +499,13 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       y = normalised(y);
       checked = check || it % 10 == 0;
       if (!trackedRoot(eos, P, T, x, rl, checked) || !trackedRoot(eos, P, T, y, rv, checked)) break;
-      const double before = std::min(change, earlier);
-      earlier = change;
       change = 0.0;
       for (std::size_t i = 0; i < n; ++i) {
         const double Kn = std::exp(rl.lnphi[i] - rv.lnphi[i]);
         if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Kn / K[i])));
         K[i] = Kn;
       }
-      settled = settles(change, before, 1e-11, [&] {
-        return lnphiResolution(eos, P, T, x, rl.beta) + lnphiResolution(eos, P, T, y, rv.beta);
-      });
+      settled = !(change > 1e-11);
       // A converged step on tracked roots is taken only after one more with full searches.
       check = settled && !checked;
     }

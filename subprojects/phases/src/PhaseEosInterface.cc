@@ -415,6 +415,12 @@ std::vector<double> scanRoots(const EosInterface& e, double P, const Value& t,
   double b0 = scanBeta(0, top);
   scanned[0] = e.rawPressure(t, b0);
   double f0 = scanned[0] - P;
+  // Above P already at the scan's first point (below some 10 mPa): the gas lies lighter, where
+  // it is ideal to some 1e-9 of its beta, so half the ideal gas's beta lies below P.
+  if (f0 >= 0.0 && P > 0.0) {
+    const double light = 0.5 * b0 * P / scanned[0];
+    interval(light, excess(light), b0, f0);
+  }
   for (int k = 1; k <= scanPoints; ++k) {
     const double b1 = scanBeta(k, top);
     scanned[static_cast<std::size_t>(k)] = e.rawPressure(t, b1);

@@ -93,16 +93,17 @@ std::vector<Value> asValues(const std::vector<double>& x) {
 
 // ln phi_i of X on its root at beta with Z taken at P: the phase evaluated at raw, its own
 // raw pressure (where no model corrects a phase held off it), its ideal-gas term then moved
-// to P, so that ln f_i is the Helmholtz energy's, which beta's last digit leaves as it is.
-// Z at raw would carry ln(raw / P): a dense liquid at a few Pa (the kernel gas's water at
-// 1.39 Pa and 155 K) moves it by 3.4e-7 a unit of that digit. With plain, the model is
-// precomputed at T and X for its plain form.
+// to P, each as the model's Z reads it, so that ln f_i is the Helmholtz energy's, which beta's
+// last digit leaves as it is. Z at raw would carry ln(raw / P): a dense liquid at a few Pa
+// (the kernel gas's water at 1.39 Pa and 155 K) moves it by 3.4e-7 a unit of that digit.
+// With plain, the model is precomputed at T and X for its plain form.
 double lnphiAtP(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta,
                 double raw, std::vector<double>& lnphi, bool plain) {
-  if (!(raw > 0.0)) throw ErrorRunTime(__PRETTY_FUNCTION__, "the root has no raw pressure");
+  const double read = eos.lnphiPressure(raw);
+  if (!(read > 0.0)) throw ErrorRunTime(__PRETTY_FUNCTION__, "the root has no raw pressure");
   double rho = 0.0;
   if (!plain || !eos.lnphiPlain(beta, lnphi, rho)) rho = eos.lnphiAt(raw, T, X, beta, lnphi);
-  const double shift = std::log(raw / P);
+  const double shift = std::log(read / eos.lnphiPressure(P));
   for (double& v : lnphi) v += shift;
   return rho;
 }

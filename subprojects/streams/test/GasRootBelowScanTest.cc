@@ -83,4 +83,30 @@ TEST_F(GasRootBelowScan, KernelGasSplitsOffItsWater) {
   EXPECT_LE(tally.most, 10);
 }
 
+// Between 1e-5 and 3e-5 Pa the cubic's ln phi reads its pressure through the floor that keeps
+// it above 1e-5 Pa, which bends below 2e-5 Pa: the split's shift from a root's raw pressure to
+// P reads it alike, else the last digit of a dense root moves water's ln phi by up to 0.35 and
+// the substitution ran to its limit (10 of these). Peng-Robinson and SRK, 120 to 150 K in 5 K
+// steps: two-phase up to 140 or 145 K, each within a few steps; at 120 K the gas keeps less
+// than 1e-5 of the feed as water, so the vapour fraction is 1 - 0.058 to 1e-5.
+TEST_F(GasRootBelowScan, KernelGasSplitsAtTheFloorOfThePressure) {
+  teststreams::SplitTally tally;
+  for (const char* type : {types[0], types[1]}) {
+    Phase::EosInterface& e = eos(type, teststreams::kernelFeed);
+    for (double P : {1e-5, 1.5e-5, 2e-5, 3e-5})
+      for (int k = 0; k <= 6; ++k) {
+        const double T = 120.0 + 5.0 * k;
+        twofluid::Split s;
+        std::string why;
+        if (!twofluid::phaseSplit(e, P, T, teststreams::kernelFeed, s, why)) continue;
+        tally.add(s);
+        if (k == 0) EXPECT_NEAR(s.alfa, 0.942, 1e-5) << type << " " << P;
+      }
+  }
+  EXPECT_EQ(tally.splits, 56);
+  EXPECT_EQ(tally.two, 45);
+  EXPECT_EQ(tally.limit, 0);
+  EXPECT_LE(tally.most, 5);
+}
+
 }  // namespace

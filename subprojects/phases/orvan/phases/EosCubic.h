@@ -71,6 +71,8 @@ public:
   void preparefugacity_eos(const Value& P, const Value& T, const Vector& x, const Value& sumx,
                            Orvan::Utility::PhaseType type,
                            std::vector<Value>& lnphi) const override;
+  // Ppositive(P): preparefugacity_eos's Z reads it.
+  double lnphiPressure(double P) const override;
   const Value& betac(const Value& sumx) const override;
   Value rho_(const Value& beta, const Value& sumx) const override;
   Value eos(const Value& T, const Value& beta, const Value& sumx) const override;

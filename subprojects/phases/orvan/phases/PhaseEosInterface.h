@@ -168,6 +168,9 @@ public:
     (void)beta, (void)lnphi, (void)rho;
     return false;
   }
+  // The pressure (Pa) whose Z the ln phi of a phase held at P reads: P itself unless the
+  // model bounds it there.
+  virtual double lnphiPressure(double P) const { return P; }
 
   // Keeps the model's state for its lifetime: what a probe or a caller's own scan writes
   // (a precompute at another T and x, a pressure at a trial density) is put back at its

@@ -440,6 +440,10 @@ std::string Interface::offBranch(const Value& T, const Vector& x, const Value& s
   return {};
 }
 
+double Interface::lnphiPressure(double P) const {
+  return Ppositive(GenericActive<double>(P)).val();
+}
+
 void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector&, const Value& n,
                                     PhaseType type, std::vector<Value>& lnphi) const try {
   const char* function = __PRETTY_FUNCTION__;

@@ -59,8 +59,8 @@ TEST_F(GasRootBelowScan, IsTheIdealGas) {
 
 // The kernel gas's splits in Peng-Robinson and SRK at 1e-4 to 1e-2 Pa, 120 to 200 K in 10 K
 // steps: two-phase with a water-rich liquid below the dew point (between 150 and 180 K, rising
-// with P), each within a few steps; the gas once missing, they paired two dense roots or ran
-// to the limit.
+// with P), each within a few steps; without the gas's root they would pair two dense roots
+// or run to the limit.
 TEST_F(GasRootBelowScan, KernelGasSplitsOffItsWater) {
   teststreams::SplitTally tally;
   int waterRich = 0;
@@ -86,7 +86,7 @@ TEST_F(GasRootBelowScan, KernelGasSplitsOffItsWater) {
 // Between 1e-5 and 3e-5 Pa the cubic's ln phi reads its pressure through the floor that keeps
 // it above 1e-5 Pa, which bends below 2e-5 Pa: the split's shift from a root's raw pressure to
 // P reads it alike, else the last digit of a dense root moves water's ln phi by up to 0.35 and
-// the substitution ran to its limit (10 of these). Peng-Robinson and SRK, 120 to 150 K in 5 K
+// the substitution runs to its limit. Peng-Robinson and SRK, 120 to 150 K in 5 K
 // steps: two-phase up to 140 or 145 K, each within a few steps; at 120 K the gas keeps less
 // than 1e-5 of the feed as water, so the vapour fraction is 1 - 0.058 to 1e-5.
 TEST_F(GasRootBelowScan, KernelGasSplitsAtTheFloorOfThePressure) {

@@ -32,7 +32,8 @@ protected:
 };
 
 // At 1.39 Pa in Peng-Robinson the water's liquid holds 5.8 % of the feed (dew point near
-// 193 K), found in a few steps; at 155 K the split was once refused as one phase.
+// 193 K), found in a few steps at 140 K and at 155 K alike, though one unit of the liquid
+// density's last digit moves its raw pressure by some 1e-6 of P there.
 TEST_F(LowPressureSplit, KernelGasAtAFewPascalCondensesItsWaterInAFewSteps) {
   Phase::EosInterface& e = eos("StreamPengRobinsonLiquidVapor");
   const std::pair<double, double> cases[] = {{140.0, 0.942000169796}, {155.0, 0.942014419373}};

@@ -56,7 +56,8 @@ protected:
 };
 
 // At 20 Pa and 94.6 K the split holds 32.1 % vapour (trials run to their limit form 1,326
-// states); at 94.2 K and at 76 Pa and 101.5 K it was once refused as one phase.
+// states), and it splits at 94.2 K and at 76 Pa and 101.5 K too, where one unit of the
+// liquid trial's last digit moves its ln phi by some 1e-8.
 TEST_F(SplitTrials, AtAFewPascalTheLiquidTrialSettles) {
   const std::tuple<double, double, double> cases[] = {{20.0, 94.6, 0.320855557089},
                                                       {20.0, 94.2, 0.318598199477},

@@ -1,9 +1,9 @@
 // Nearly pure O2 (traces of CH4, H2O and N2) as the SRK vapour at 145.1 bar, a dense
 // supercritical gas: PH and PS from colder starts come back to the PT state (T within
 // 1e-4 K, residuals within the flash's 1e-8). At 124, 140 and 150 K the vapour has no root
-// at that pressure (its own mechanical-critical temperature is about 154.6 K): from there
-// the solve followed the substitute pressure along the density's bound into the corner of it
-// and that temperature: none of the 30 came back (18 ended on the iterations' limit).
+// at that pressure (its own mechanical-critical temperature is about 154.6 K): a solve from
+// there follows the substitute pressure along the density's bound into the corner of it and
+// that temperature, so the flash starts just above that temperature, where it has a root.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -523,7 +523,8 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
   }
   if (from == T0) out.T = rootOutwards(kept, T0, lowest, highest, true);
   double gfound = 0.0;
-  // The point found, kept (mostly) with its roots; where g jumps it is no saturation.
+  // The point found takes its roots from the two kept where it is one of them, else from one
+  // more evaluation; where g jumps it is no saturation.
   return std::isfinite(out.T) && kept(out.T, gfound) && std::fabs(gfound) <= 1e-9;
 }
 

@@ -382,31 +382,18 @@ std::vector<double> scanRoots(const EosInterface& e, double P, const Value& t,
                               std::vector<double>& scanned) {
   auto excess = [&](double beta) { return e.rawPressure(t, beta) - P; };
   std::vector<double> roots;
-  // Rising through P: a root on a stable branch, closed in to 1e-15 of it by regula falsi
-  // (Illinois: the value kept at an end that stays twice running is halved), a bisection
-  // step where the secant leaves the bracket.
+  // Rising through P: a root on a stable branch, closed in to 4 epsilon of it. Below zero the
+  // raw pressure is held at its floor, flat across the loop: a secant from there creeps, so
+  // TOMS 748, whose steps fall back to bisection, closes the bracket.
   auto interval = [&](double b0, double f0, double b1, double f1) {
     if (!(f0 < 0.0 && f1 >= 0.0)) return;
-    double a = b0, b = b1, fa = f0, fb = f1;
-    int side = 0;
-    for (int it = 0; it < 100 && b - a > 1e-15 * b && fb != 0.0; ++it) {
-      double m = (a * fb - b * fa) / (fb - fa);
-      if (!(m > a && m < b)) m = 0.5 * (a + b);
-      const double fm = excess(m);
-      if (std::isnan(fm)) break;
-      if (fm < 0.0) {
-        a = m;
-        fa = fm;
-        if (side == -1) fb /= 2.0;
-        side = -1;
-      } else {
-        b = m;
-        fb = fm;
-        if (side == 1) fa /= 2.0;
-        side = 1;
-      }
+    try {
+      std::uintmax_t iterations = 100;
+      const auto [a, b] = boost::math::tools::toms748_solve(
+          excess, b0, b1, f0, f1, boost::math::tools::eps_tolerance<double>(), iterations);
+      roots.push_back(0.5 * (a + b));
+    } catch (std::exception&) {
     }
-    roots.push_back(fb == 0.0 ? b : 0.5 * (a + b));
   };
   const double top = e.densestBeta();
   const std::vector<double> ends = loopEnds(e, t, top);

@@ -66,8 +66,7 @@ protected:
 
 // Every stable root of each pure component at 1e-3 to 1e3 Pa and 140 to 170 K holds P to
 // 1 % (a liquid's slope of some 9e9 Pa moves its pressure by 4e-6 Pa a rounding of beta):
-// 28 roots of water's liquid, 28 of CO2's, 28 of methane's below 1e3 Pa or at it, one gas
-// root each.
+// a gas root in each of the 140 states, a liquid's in each of water's, CO2's and methane's.
 TEST_F(PcsaftColdWater, EveryRootHoldsItsPressure) {
   int roots = 0, held = 0, dense = 0;
   for (std::size_t i = 0; i < teststreams::kernelFeed.size(); ++i) {

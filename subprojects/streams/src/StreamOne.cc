@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "RequireModel.h"
@@ -130,11 +131,18 @@ void StreamOne::startOnTheDensity_() {
 // no root there: its density runs to its bound, where the substitute pressure has a pole,
 // and a PH or PS creeps along that bound into the corner of it and the temperature that is
 // its own mechanical-critical one (O2 at 145 bar from 124 K: 500 steps, ending at 154.56 K).
-// The flash starts 0.1 % above that temperature instead, where every P has a vapour root.
-double StreamOne::startWithAVapourRoot_() try {
+// The flash starts at the lowest temperature where the vapour has a root at P instead, on
+// that root: just above the one where the end of its branch meets P, else 0.1 % above its
+// own mechanical-critical one, where every P has a vapour root. H and S rise ever more
+// steeply towards the branch's end, so Newton's steps from just above it approach a state
+// from below. From far above, the first step passes both the state and the end (water in
+// SRK at 96.8 bar, its branch ending at 533.23 K: from 647.77 K with the ideal gas's
+// density to 515.34 K, for the state at 545.07 K), and the substitute of the unstable vapour
+// there holds the solve at 513.36 K.
+std::pair<double, double> StreamOne::startWithAVapourRoot_() try {
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   auto* eos = dynamic_cast<Phase::EosCubic::Interface*>(&phase_->model());
-  if (eos == nullptr || Tphase->phaseType() != PhaseType::vapor) return none;
+  if (eos == nullptr || Tphase->phaseType() != PhaseType::vapor) return {none, none};
   const Vector x(phase_->x);
   Value sumx = Zero;
   for (const Quantity& xi : phase_->x) sumx += xi;
@@ -143,16 +151,24 @@ double StreamOne::startWithAVapourRoot_() try {
     g = T - eos->Tcriticalmechanical(sumx).toDouble();
     return std::isfinite(g);
   };
+  // The raw pressure at the end of the vapour's branch, relative to P.
+  auto endBelowP = [&](double T, double& g) {
+    const Value at(T, "K");
+    const double end = eos->branchEnd(at, x, sumx, PhaseType::vapor).toDouble();
+    g = eos->rawPressure(at, end) / Pset_.toDouble() - 1.0;
+    return std::isfinite(g);
+  };
   const double T = T_.toDouble();
   double g = 0.0;
-  if (!belowItsOwn(T, g) || !(g < 0.0)) return none;
-  const Value start(T, "K");
-  const double end = eos->branchEnd(start, x, sumx, PhaseType::vapor).toDouble();
-  if (!(eos->rawPressure(start, end) < Pset_.toDouble())) return none;
+  if (!belowItsOwn(T, g) || !(g < 0.0) || !endBelowP(T, g) || !(g < 0.0)) return {none, none};
   const double Tcm = twofluid::rootOutwards(belowItsOwn, T, T, Tmax.toDouble(), true);
-  return 1.001 * Tcm;
+  if (!std::isfinite(Tcm)) return {none, none};
+  const double end = twofluid::rootOutwards(endBelowP, T, T, Tcm, true);
+  const double start = std::isfinite(end) && end < Tcm ? end * (1.0 + 1e-6) : 1.001 * Tcm;
+  const std::vector<double> roots = eos->stableRoots(Pset_.toDouble(), start, x);
+  return {start, roots.empty() ? none : roots.front()};
 } catch (Error&) {
-  return std::numeric_limits<double>::quiet_NaN();
+  return {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
 }
 
 // The ideal liquid's enthalpy and entropy come from separate correlations: past the range
@@ -164,22 +180,14 @@ int StreamOne::solveFlash(bool simultaneous, bool skip) try {
   using Orvan::Utility::FlashMode;
   if (!simultaneous && !skip && (flashMode_ == FlashMode::RT || flashMode_ == FlashMode::RH))
     startOnTheDensity_();
-  double given = std::numeric_limits<double>::quiet_NaN();
   if (!simultaneous && !skip && (flashMode_ == FlashMode::PH || flashMode_ == FlashMode::PS)) {
-    const double instead = startWithAVapourRoot_();
-    if (std::isfinite(instead)) {
-      given = T_.toDouble();
-      estimate(Pset_, Value(instead, "K"));
-    }
+    const auto [start, beta] = startWithAVapourRoot_();
+    Phase::DensityUnknown* density = Phase::densityUnknown(phase_->model());
+    if (std::isfinite(start)) estimate(Pset_, Value(start, "K"));
+    if (std::isfinite(start) && std::isfinite(beta) && density != nullptr)
+      density->unknown() = Value(beta);
   }
-  int code = Flash::solveFlash(simultaneous, skip);
-  // A vapour's state a few K above the end of its branch, where its H and S rise steeply in
-  // T, is met from few starts: where the one above misses it, the given one has its turn
-  // (11 flashes of the SRK and PR vapours' long random sweeps, from 0.04 to 12 K above it).
-  if (std::isfinite(given) && !outcome().succeeded()) {
-    estimate(Pset_, Value(given, "K"));
-    code = Flash::solveFlash(false, false);
-  }
+  const int code = Flash::solveFlash(simultaneous, skip);
   if (simultaneous || skip) return code;
   if (flashMode_ == FlashMode::PT) {
     // A PT end the falling liquid refuses is settled on that refusal.

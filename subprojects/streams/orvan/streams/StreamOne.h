@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "orvan/persistency/String.h"
@@ -64,9 +65,10 @@ private:
   // pressure there; nothing changes where either is not a number or the unknown would leave
   // its bounds.
   void startOnTheDensity_();
-  // PH and PS: the start of a cubic vapour that has no root at P where it was started, just
-  // above the temperature at which it is its own mechanical-critical one; NaN where it has one.
-  double startWithAVapourRoot_();
+  // PH and PS: the start of a cubic vapour that has no root at P where it was started, the
+  // lowest temperature at which it has one, and the reduced density of that root; NaN where
+  // it has one at the given start.
+  std::pair<double, double> startWithAVapourRoot_();
   Phase::Generic* phase_ = nullptr;
   // The scan of H or S along T that judges a PH or PS end, kept for the state it was made
   // at (RisingRoot).

@@ -110,4 +110,33 @@ TEST_F(CarbonDioxideMethaneSplit, AroundTheCricondenbarTheSplitsOfThePlainSteps)
   EXPECT_LE(c.steps, 3500);
 }
 
+class KernelGasSplit : public teststreams::WithPcsaftKernel {};
+
+// The kernel gas in PC-SAFT at 2 MPa and 225.101762 K, below its dew point: the fifth step's
+// extrapolation (changes shrinking by 0.96 a step, ln K moved by up to 4) puts the liquid on
+// the vapour's root, and is refused; the plain step after it follows the liquid's own root to
+// the plain substitution's split (alfa and water in the liquid), not to the feed.
+TEST_F(KernelGasSplit, ARefusedExtrapolationGoesOnFromThePlainStepsRoots) {
+  const double P = 20e5, T = 225.101762;
+  auto model = teststreams::pt("StreamPcsaftLiquidVapor", P, T, teststreams::kernelFeed);
+  twofluid::Split s;
+  std::string why;
+  ASSERT_TRUE(twofluid::phaseSplit(modelOf(*model), P, T, teststreams::kernelFeed, s, why)) << why;
+  ASSERT_TRUE(s.twoPhase);
+  EXPECT_NEAR(s.alfa, 0.877695249590929, 1e-9);
+  EXPECT_NEAR(s.x[2], 0.328799692955152, 1e-9);
+}
+
+// 1 to 4 MPa, 200 to 250 K, across the dew line: the plain substitution's kinds and vapour
+// fractions (to 1e-9 in their sum) in fewer than half of its 9,725 steps.
+TEST_F(KernelGasSplit, AcrossTheDewLineTheSplitsOfThePlainSteps) {
+  auto model = teststreams::pt("StreamPcsaftLiquidVapor", 20e5, 225.0, teststreams::kernelFeed);
+  const Counts c =
+      sweep(modelOf(*model), teststreams::kernelFeed, 1e6, 4e6, 1e6, 200.0, 250.0, 1.0);
+  EXPECT_EQ(c.splits, 204);
+  EXPECT_EQ(c.two, 175);
+  EXPECT_NEAR(c.alfa, 159.966558575558, 1e-9);
+  EXPECT_LE(c.steps, 4000);
+}
+
 }  // namespace

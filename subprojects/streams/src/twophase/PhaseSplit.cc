@@ -508,7 +508,10 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     // Near a critical point the changes shrink slowly (the rich gas at 11.29 MPa and 263.9 K:
     // 1,073 steps): every fifth step extrapolates ln K, kept where the next Gibbs energy g falls.
     std::vector<std::vector<double>> dlnK(3, std::vector<double>(n, 0.0));
+    // A refused extrapolation leaves the roots its compositions took, which may lie on the
+    // other branch (a liquid's on the vapour's): the plain step goes on from its own roots.
     std::vector<double> plain;
+    Root plainV, plainL;
     double g = 0.0;
     for (int it = 0; it < 2000 && (!settled || !checked); ++it) {
       ++steps;
@@ -528,6 +531,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       const double gNow = a * rv.g + (1.0 - a) * rl.g;
       if (!plain.empty() && !(rooted && within && gNow < g)) {
         K = std::exchange(plain, {});
+        rv = plainV;
+        rl = plainL;
         continue;
       }
       plain.clear();
@@ -546,6 +551,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       check = settled && !checked;
       if (settled || !within || it % 5 != 4) continue;
       plain = K;
+      plainV = rv;
+      plainL = rl;
       if (!extrapolated(K, dlnK)) plain.clear();
     }
     // An extrapolation the limit left unjudged: the plain K stands.

@@ -7,7 +7,9 @@
 #include <functional>
 #include <limits>
 #include <numeric>
+#include <optional>
 #include <sstream>
+#include <tuple>
 #include <utility>
 
 #include "orvan/components/ComponentGeneric.h"
@@ -510,14 +512,13 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     std::vector<std::vector<double>> dlnK(3, std::vector<double>(n, 0.0));
     // A refused extrapolation leaves the roots its compositions took, which may lie on the
     // other branch (a liquid's on the vapour's): the plain step goes on from its own roots.
-    std::vector<double> plain;
-    Root plainV, plainL;
+    std::optional<std::tuple<std::vector<double>, Root, Root>> plain;  // K and its roots
     double g = 0.0;
     for (int it = 0; it < 2000 && (!settled || !checked); ++it) {
       ++steps;
       alfa = twofluid::rachfordRiceWithinPoles(K, z);
       const bool within = alfa > 0.0 && alfa < 1.0;
-      if (!within && it > 50 && plain.empty()) break;
+      if (!within && it > 50 && !plain) break;
       const double a = std::clamp(alfa, -1e6, 1e6);
       for (std::size_t i = 0; i < n; ++i) {
         x[i] = z[i] / (1.0 + a * (K[i] - 1.0));
@@ -529,13 +530,11 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       const bool rooted =
           trackedRoot(eos, P, T, x, rl, checked) && trackedRoot(eos, P, T, y, rv, checked);
       const double gNow = a * rv.g + (1.0 - a) * rl.g;
-      if (!plain.empty() && !(rooted && within && gNow < g)) {
-        K = std::exchange(plain, {});
-        rv = plainV;
-        rl = plainL;
+      if (plain && !(rooted && within && gNow < g)) {
+        std::tie(K, rv, rl) = *std::exchange(plain, std::nullopt);
         continue;
       }
-      plain.clear();
+      plain.reset();
       if (!rooted) break;
       g = gNow;
       change = 0.0;
@@ -550,13 +549,11 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       // A converged step on tracked roots is taken only after one more with full searches.
       check = settled && !checked;
       if (settled || !within || it % 5 != 4) continue;
-      plain = K;
-      plainV = rv;
-      plainL = rl;
-      if (!extrapolated(K, dlnK)) plain.clear();
+      plain.emplace(K, rv, rl);
+      if (!extrapolated(K, dlnK)) plain.reset();
     }
     // An extrapolation the limit left unjudged: the plain K stands.
-    if (!plain.empty()) K = plain;
+    if (plain) K = std::get<0>(*plain);
     alfa = twofluid::rachfordRiceWithinPoles(K, z);
     const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;
     // Two phases, not the feed twice: apart in composition or on roots apart (N2's gas and

@@ -203,17 +203,16 @@ private:
 
   // The phase split of the feed at (P, T); false where it cannot be formed. A two-phase split,
   // the same with or without its nominal phase, is formed once (a PT end's, restarted from).
-  // One from start (phaseSplit's) is kept from the others: no stability test has settled it.
-  bool split_(double P, double T, Split& out, bool nominal, const Split* start = nullptr) {
+  // One reached from the two-phase split from is not kept: no stability test settled it.
+  bool split_(double P, double T, Split& out, bool nominal, Split from = {}) {
     if (std::fabs(P - twoPhaseP_) <= 1e-15 * P && std::fabs(T - twoPhaseT_) <= 1e-15 * T) {
       out = twoPhase_;
       return true;
     }
     std::string why;
     try {
-      const Split from = start != nullptr ? *start : Split{};
-      const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal, start ? &from : nullptr);
-      if (formed && out.twoPhase && start == nullptr) {
+      const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal, &from);
+      if (formed && out.twoPhase && !from.twoPhase) {
         twoPhaseP_ = P;
         twoPhaseT_ = T;
         twoPhase_ = out;
@@ -461,10 +460,9 @@ private:
     bool newton = false, warm = false;
     // A one-phase split counts by its kind alone, and only a two-phase one ends the search.
     // Newton's secants take its fraction, 0 or 1, which the split's own meets at the boundary:
-    // a secant to +-1 creeps (the kernel gas in PR at 1e-5 Pa took 30 splits from 130 K). They
-    // start each split from the last (warm), the one they end on settled by the full split.
+    // a secant to +-1 creeps (the kernel gas in PR at 1e-5 Pa took 30 splits from 130 K).
     auto g = [&](double T, double& out) {
-      if (!split_(P, T, last, false, warm ? &last : nullptr)) return false;
+      if (!split_(P, T, last, false, warm ? last : Split{})) return false;
       if (!last.twoPhase && !newton) {
         out = last.alfa > target ? 1.0 : -1.0;
       } else if (newton && bound) {
@@ -481,18 +479,17 @@ private:
     if (slope != nullptr) {
       newton = true;
       const double enough = bound ? 1e-2 * inside * inside : 1e-7, slope0 = *slope;
+      // Each split from the last (warm) first: the end stands where the full split there meets
+      // the fraction too, else the full splits' secants run again from T0.
       for (const bool fromLast : {true, false}) {
         warm = fromLast;
-        double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
+        *slope = slope0;
+        const double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
         warm = false;
         double settled = NAN;
-        if (std::isfinite(T) && fromLast && !(g(T, settled) && std::fabs(settled) < enough))
-          T = NAN;
-        if (std::isfinite(T) && last.twoPhase) {
-          newton = false;
-          return T;
-        }
-        *slope = slope0;
+        const bool ended =
+            std::isfinite(T) && (!fromLast || (g(T, settled) && std::fabs(settled) < enough));
+        if (ended && last.twoPhase) return T;
       }
       newton = false;
     }

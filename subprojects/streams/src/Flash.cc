@@ -151,13 +151,14 @@ void Flash::estimate(const Value& P, const Value& T) try {
     default: throw ErrorSmartEnum(function, "Flash mode", to_string(flashMode_));
   }
   estimateEos(P, T);
+  // The bounds are read after the equilibrium's estimate, which may estimate a density again.
+  estimateEquilibrium(P, T);
   for (std::size_t i = 0; i < densityBounds_.size(); ++i) {
     const auto k = static_cast<unsigned>(i + 2);
     const double lower = *densityBounds_[i].first, upper = *densityBounds_[i].second;
     if (lower != xmin(k) || upper != xmax(k))
       scaler(k).setup(Orvan::Utility::ScalingMode::rational, lower, upper, 1.0, 10.0);
   }
-  estimateEquilibrium(P, T);
   ORVAN_LOG_ADJ(4, -1, "Done");
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

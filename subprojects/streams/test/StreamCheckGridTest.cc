@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -104,6 +105,17 @@ bool run(Stream& s, GridCounts& c) {
   return ok;
 }
 
+// With ORVAN_GRID_FAILS set, a failed back flash is named on a line of its own: its mode,
+// composition, state, start and errors.
+void printFailure(const GridCounts& c, Stream& state, Stream& s, double P0, double T0) {
+  if (!std::getenv("ORVAN_GRID_FAILS")) return;
+  std::string errors;
+  for (const std::string& e : s.errors.value) errors += " | " + e.substr(0, 90);
+  std::printf("FAIL %s z%zu T %.9g P %.9g alfa %.9g from T %.9g P %.9g%s\n",
+              s.flashoption.value.c_str(), c.composition, state.T.toDouble(), state.P.toDouble(),
+              teststreams::vapourFraction(state), T0, P0, errors.c_str());
+}
+
 void back(const GridType& g, GridCounts& c, Stream& state, const std::vector<double>& z,
           const char* mode, double P0, double T0) {
   auto s = stream(g, z, P0, T0);
@@ -113,6 +125,7 @@ void back(const GridType& g, GridCounts& c, Stream& state, const std::vector<dou
   s->flashoption = std::string(mode);
   if (!run(*s, c)) {
     ++c.errors;
+    printFailure(c, state, *s, P0, T0);
     return;
   }
   const double P = state.P.toDouble(), T = state.T.toDouble();
@@ -138,8 +151,10 @@ void flashState(const GridType& g, GridCounts& c, const std::vector<double>& z, 
   auto a = stream(g, z, P, T + 10.0);
   a->flashoption = std::string("PA");
   dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(alfa > 0.0 && alfa < 1.0 ? alfa : 0.5);
-  if (!run(*a, c)) ++c.errors;
-  else if (alfa > 0.0 && alfa < 1.0 && std::fabs(a->T.toDouble() - T) <= 1e-4)
+  if (!run(*a, c)) {
+    ++c.errors;
+    printFailure(c, *s, *a, P, T + 10.0);
+  } else if (alfa > 0.0 && alfa < 1.0 && std::fabs(a->T.toDouble() - T) <= 1e-4)
     ++c.right;
   else if (alfa > 0.0 && alfa < 1.0)
     ++c.elsewhere;

@@ -16,6 +16,7 @@
 #include "orvan/components/ListComponents.h"
 #include "orvan/core/SolverNleRecipes.h"
 #include "orvan/core/Vector.h"
+#include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/phases/Total.h"
@@ -302,6 +303,19 @@ void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Va
   // calculation's.
   if (fractionSet) this->alfa_ = fluidFractionSet_(Vphase->fraction);
   this->calculateSplit(z);
+  // The vapour's branch ends below the mechanical-critical temperature of its composition: in
+  // PA that of this split at the set fraction, not of the phase's placeholders or last state
+  // (a dense N2-rich vapour beside CO2 at 17 MPa, bounded as CO2-rich, stalled near 168 K).
+  // Only the end moves; a split at a guessed fraction or pressure (SA) judges no better.
+  Phase::DensityUnknown* vapour = Phase::densityUnknown(VphaseGeneric->model());
+  const Value& sumy = this->Sumx(this->vphaseIndex_);
+  if (fm == FlashMode::PA && vapour != nullptr && sumy.toDouble() > 0.0) {
+    std::vector<Value> y(idx(NCOMPONENTS));
+    for (int i = 0; i < NCOMPONENTS; ++i) y[idx(i)] = this->X(this->vphaseIndex_)[i] / sumy;
+    const Value start = vapour->unknown();
+    vapour->estimateUnknown(P, T, Vector(y), Vphase->phaseType());
+    vapour->unknown() = start;
+  }
   ORVAN_LOG_AS(function.c_str(), 4, "Done estimating alfa = " << printed(this->alfa_));
 } catch (Error& e) {
   e.append(named_("estimateEquilibrium").c_str());

@@ -68,6 +68,24 @@ double substituted(std::vector<double>& W, const std::vector<double>& z,
   return change;
 }
 
+// A substitution's extrapolation by two dominant eigenvalues (near a critical point two lie near
+// 1; one alone overshoots): the last changes of ln v, d[0] the latest, fit d_k+1 + mu1 d_k +
+// mu2 d_k-1 = 0; ln v moves on by the changes to come. False where they do not shrink.
+bool extrapolated(std::vector<double>& v, const std::vector<std::vector<double>>& d) {
+  auto dot = [&](int i, int j) {
+    return std::inner_product(d[i].begin(), d[i].end(), d[j].begin(), 0.0);
+  };
+  const double b01 = dot(0, 1), b02 = dot(0, 2), b11 = dot(1, 1), b12 = dot(1, 2), b22 = dot(2, 2);
+  if (!(dot(0, 0) < b11 && b11 < b22)) return false;
+  const double det = b11 * b22 - b12 * b12;
+  const double mu1 = (b02 * b12 - b01 * b22) / det, mu2 = (b01 * b12 - b02 * b11) / det;
+  const double left = 1.0 + mu1 + mu2;
+  if (!(left > 0.0 && std::isfinite(left))) return false;
+  for (std::size_t i = 0; i < v.size(); ++i)
+    v[i] *= std::exp(-((mu1 + mu2) * d[0][i] + mu2 * d[1][i]) / left);
+  return true;
+}
+
 // The models take compositions as numbers with derivatives.
 std::vector<Value> asValues(const std::vector<double>& x) {
   return std::vector<Value>(x.begin(), x.end());
@@ -487,10 +505,19 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     std::vector<double> x(n), y(n);
     bool check = true, checked = true;
     bool settled = false;
+    // Near a critical point the changes shrink slowly (the rich gas at 11.29 MPa and 263.9 K:
+    // 1,073 steps): every fifth step extrapolates ln K, kept where the next Gibbs energy g falls.
+    std::vector<std::vector<double>> dlnK(3, std::vector<double>(n, 0.0));
+    // A refused extrapolation leaves the roots its compositions took, which may lie on the
+    // other branch (a liquid's on the vapour's): the plain step goes on from its own roots.
+    std::vector<double> plain;
+    Root plainV, plainL;
+    double g = 0.0;
     for (int it = 0; it < 2000 && (!settled || !checked); ++it) {
       ++steps;
       alfa = twofluid::rachfordRiceWithinPoles(K, z);
-      if (!(alfa > 0.0 && alfa < 1.0) && it > 50) break;
+      const bool within = alfa > 0.0 && alfa < 1.0;
+      if (!within && it > 50 && plain.empty()) break;
       const double a = std::clamp(alfa, -1e6, 1e6);
       for (std::size_t i = 0; i < n; ++i) {
         x[i] = z[i] / (1.0 + a * (K[i] - 1.0));
@@ -499,17 +526,37 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       x = normalised(x);
       y = normalised(y);
       checked = check || it % 10 == 0;
-      if (!trackedRoot(eos, P, T, x, rl, checked) || !trackedRoot(eos, P, T, y, rv, checked)) break;
+      const bool rooted =
+          trackedRoot(eos, P, T, x, rl, checked) && trackedRoot(eos, P, T, y, rv, checked);
+      const double gNow = a * rv.g + (1.0 - a) * rl.g;
+      if (!plain.empty() && !(rooted && within && gNow < g)) {
+        K = std::exchange(plain, {});
+        rv = plainV;
+        rl = plainL;
+        continue;
+      }
+      plain.clear();
+      if (!rooted) break;
+      g = gNow;
       change = 0.0;
+      std::rotate(dlnK.begin(), dlnK.begin() + 2, dlnK.end());
       for (std::size_t i = 0; i < n; ++i) {
         const double Kn = std::exp(rl.lnphi[i] - rv.lnphi[i]);
-        if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Kn / K[i])));
+        dlnK[0][i] = z[i] > 0.0 ? std::log(Kn / K[i]) : 0.0;
+        change = std::max(change, std::fabs(dlnK[0][i]));
         K[i] = Kn;
       }
       settled = !(change > 1e-11);
       // A converged step on tracked roots is taken only after one more with full searches.
       check = settled && !checked;
+      if (settled || !within || it % 5 != 4) continue;
+      plain = K;
+      plainV = rv;
+      plainL = rl;
+      if (!extrapolated(K, dlnK)) plain.clear();
     }
+    // An extrapolation the limit left unjudged: the plain K stands.
+    if (!plain.empty()) K = plain;
     alfa = twofluid::rachfordRiceWithinPoles(K, z);
     const double gSplit = alfa * rv.g + (1.0 - alfa) * rl.g;
     // Two phases, not the feed twice: apart in composition or on roots apart (N2's gas and

@@ -506,22 +506,28 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
     last[0] = {value, Saturation{T, out.betaV, out.betaL, out.lnV, out.lnL}};
     return true;
   };
-  double from = T0, g0 = 0.0;
+  double g0 = 0.0, found = NAN;
+  std::size_t k = 0;
   if (P < 0.5 * components[only]->Pc().toDouble() && kept(T0, g0) && g0 > 0.0) {
     constexpr std::size_t steps = 80, stride = 4;
     std::vector<double> grid{T0};
-    for (std::size_t k = 0; k < steps; ++k) grid.push_back(std::max(lowest, grid.back() / 1.03));
-    std::size_t k = 0;
+    for (std::size_t i = 0; i < steps; ++i) grid.push_back(std::max(lowest, grid.back() / 1.03));
     for (double gk = 0.0; k + stride <= steps && grid[k + stride] > lowest &&
                           kept(grid[k + stride], gk) && gk > 0.0;)
       k += stride;
-    if (k > 0) {
-      from = grid[k];
-      auto within = [&](double T, double& out) { return !(T < grid[steps]) && kept(T, out); };
-      out.T = rootOutwards(within, from, lowest, highest, true);
+    // g runs nearly linear in 1/T: Newton on 1/T from the secant across the step that brackets.
+    double ga = 0.0, gb = 0.0;
+    if (k + stride <= steps && kept(grid[k], ga) && kept(grid[k + stride], gb) && gb < 0.0) {
+      const double Ta = grid[k], Tb = grid[k + stride];
+      double slope = (ga - gb) * Ta * Tb / (Tb - Ta);
+      found = newtonInInverseT(kept, 1.0 / (1.0 / Ta - ga / slope), Tb, Ta, 1e-10, &slope);
     }
+    auto within = [&](double T, double& out) { return !(T < grid[steps]) && kept(T, out); };
+    if (k > 0 && !std::isfinite(found))
+      found = rootOutwards(within, grid[k], lowest, highest, true);
   }
-  if (from == T0) out.T = rootOutwards(kept, T0, lowest, highest, true);
+  if (k == 0 && !std::isfinite(found)) found = rootOutwards(kept, T0, lowest, highest, true);
+  out.T = found;
   double gfound = 0.0;
   // The point found takes its roots from the two kept where it is one of them, else from one
   // more evaluation; where g jumps it is no saturation.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 
 #include "orvan/core/ObjectiveNleAd.h"
@@ -273,10 +274,9 @@ int SolverNleRecipes::solve() {
 
   auto* ad = dynamic_cast<ObjectiveNleAd*>(&objective_);
   iterations_ = 0;
-  // The iterations in a row whose steps were slivers (see setHeadwayWindow), and f before
-  // the first of them.
-  int slivers = 0;
-  double fBeforeSlivers = 0.0;
+  // f before each of the last iterations in a row whose steps were slivers (see
+  // setHeadwayWindow), at most a window of them: the fall is judged over the window.
+  std::deque<double> fBeforeSlivers;
   bool exact = false;  // this iteration repeats one whose compressed Jacobian was doubtful
   if (maximumIterations_ >= 1) {
     do {
@@ -395,16 +395,19 @@ int SolverNleRecipes::solve() {
         return finish_(on ? SolverResult::converged : SolverResult::stepTooSmall);
       }
       if (headwayWindow_ > 0 && stepLength_ < headwaySliver) {
-        if (slivers++ == 0) fBeforeSlivers = fold;
-        if (slivers >= headwayWindow_ && f > (1.0 - headwayFall) * fBeforeSlivers) {
+        fBeforeSlivers.push_back(fold);
+        if (fBeforeSlivers.size() > static_cast<std::size_t>(headwayWindow_))
+          fBeforeSlivers.pop_front();
+        if (fBeforeSlivers.size() == static_cast<std::size_t>(headwayWindow_) &&
+            f > (1.0 - headwayFall) * fBeforeSlivers.front()) {
           ORVAN_LOG_ADJ(3, verbosityOffset_ - 2,
-                        "no headway: " << slivers << " steps below " << headwaySliver
-                                       << " of the Newton step, f " << fBeforeSlivers << " to "
-                                       << f);
+                        "no headway: " << headwayWindow_ << " steps below " << headwaySliver
+                                       << " of the Newton step, f " << fBeforeSlivers.front()
+                                       << " to " << f);
           return finish_(SolverResult::noHeadway);
         }
       } else {
-        slivers = 0;
+        fBeforeSlivers.clear();
       }
       ++iterations_;
       ++newtonApplications_;

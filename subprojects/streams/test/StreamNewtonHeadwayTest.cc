@@ -1,7 +1,7 @@
-// Flashes of the cubic streams whose Newton solves used to creep to their iteration limit
-// before a restart found the state: a solve whose line search takes slivers of the Newton step
-// and lowers the residuals by less than 1 % over any ten iterations in a row ends as no
-// headway, and the restart follows at once, however much the first of those steps gained.
+// Flashes of the cubic streams whose first Newton solve stalls before a restart finds the
+// state: a solve whose line search takes slivers of the Newton step and lowers the residuals
+// by less than 1 % over any ten iterations in a row ends as no headway, and the restart
+// follows at once, however much the first of those steps gained.
 // Each flash ends at its state with a bounded count of Newton iterations.
 #include <gtest/gtest.h>
 

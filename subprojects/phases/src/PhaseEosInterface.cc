@@ -342,6 +342,20 @@ double EosInterface::rawPressure(const Value& T, double beta, double& slope) con
 
 namespace {
 
+// The root of f between lo and hi, where f(lo) and f(hi) differ in sign, closed to bits of the
+// double by TOMS 748 (whose steps fall back to bisection); NaN where the search fails.
+template <class F>
+double bracketedRoot(F&& f, double lo, double hi, double flo, double fhi, int bits) {
+  try {
+    std::uintmax_t iterations = 100;
+    const auto [a, b] = boost::math::tools::toms748_solve(
+        f, lo, hi, flo, fhi, boost::math::tools::eps_tolerance<double>(bits), iterations);
+    return 0.5 * (a + b);
+  } catch (std::exception&) {
+    return std::numeric_limits<double>::quiet_NaN();
+  }
+}
+
 // Below the mechanical-critical temperature the raw pressure falls between the two points
 // where its slope is 0, on either side of betac: near the critical point that loop is
 // narrower than an interval of the scan (CO2 at 7.3 MPa in PR: roots at b/v 0.2100 and
@@ -365,13 +379,8 @@ std::vector<double> loopEnds(const EosInterface& e, const Value& t, double top) 
   for (const auto& [lo, hi] : sides) {
     const double slo = s(lo), shi = s(hi);
     if (!(std::isfinite(slo) && std::isfinite(shi) && (slo < 0.0) != (shi < 0.0))) continue;
-    try {
-      std::uintmax_t iterations = 100;
-      const auto [a, b] = boost::math::tools::toms748_solve(
-          s, lo, hi, slo, shi, boost::math::tools::eps_tolerance<double>(40), iterations);
-      ends.push_back(0.5 * (a + b));
-    } catch (std::exception&) {
-    }
+    const double end = bracketedRoot(s, lo, hi, slo, shi, 40);
+    if (std::isfinite(end)) ends.push_back(end);
   }
   return ends;
 }
@@ -387,13 +396,8 @@ std::vector<double> scanRoots(const EosInterface& e, double P, const Value& t,
   // TOMS 748, whose steps fall back to bisection, closes the bracket.
   auto interval = [&](double b0, double f0, double b1, double f1) {
     if (!(f0 < 0.0 && f1 >= 0.0)) return;
-    try {
-      std::uintmax_t iterations = 100;
-      const auto [a, b] = boost::math::tools::toms748_solve(
-          excess, b0, b1, f0, f1, boost::math::tools::eps_tolerance<double>(), iterations);
-      roots.push_back(0.5 * (a + b));
-    } catch (std::exception&) {
-    }
+    const double root = bracketedRoot(excess, b0, b1, f0, f1, std::numeric_limits<double>::digits);
+    if (std::isfinite(root)) roots.push_back(root);
   };
   const double top = e.densestBeta();
   const std::vector<double> ends = loopEnds(e, t, top);

@@ -104,8 +104,8 @@ private:
   // unknowns' size, as the step test measures them), no unknown's correction exceeds a tenth
   // of its size and none changed sign. Uses the factors of the iteration.
   bool wholeStepContracts_();
-  // Whether the Newton step's largest move (at xold_) takes its unknown further beyond the
-  // range its scaling maps the bounds to; false for an objective without scalings.
+  // Whether the Newton step's largest move (at xold_) takes its unknown, more than its
+  // scaling's width from the scaling's centre, further away; false without scalings.
   bool runsOutOfRange_() const;
   std::vector<double> simplified_;
   bool contractingSteps_ = false;

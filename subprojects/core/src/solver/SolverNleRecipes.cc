@@ -602,8 +602,9 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
 // A scaling that puts a bound at infinity makes a row whose root lies past the bound
 // hyperbolic out there: its Newton step grows as the square of the scaled unknown, the cap's
 // share of it shrinks and the search creeps outwards for hundreds of iterations (a vapour's
-// density run to its bound). A step from out there back into the range (a vapour's density at
-// 10 kPa) or within it (a split leaving its bound) is cut by the cap on its way to a root.
+// density run to its bound: from 25 on, the centre 5.5 and the width 9). Within the width of
+// the centre (a liquid's density that turns at 0.07 near its lower bound) or back towards it
+// (a vapour's density at 10 kPa, from -1829) the cap's cut is the search's own.
 bool SolverNleRecipes::runsOutOfRange_() const {
   const auto* ad = dynamic_cast<const ObjectiveNleAd*>(&objective_);
   if (ad == nullptr) return false;
@@ -611,9 +612,8 @@ bool SolverNleRecipes::runsOutOfRange_() const {
       p_.begin(), p_.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
   const auto k = static_cast<std::size_t>(widest - p_.begin());
   const Scaler& scaler = ad->scaler(static_cast<unsigned>(k));
-  const double low = std::min(scaler.ymin(), scaler.ymax());
-  const double high = std::max(scaler.ymin(), scaler.ymax());
-  return (xold_[k] > high && *widest > 0.0) || (xold_[k] < low && *widest < 0.0);
+  const double off = xold_[k] - 0.5 * (scaler.ymin() + scaler.ymax());
+  return std::fabs(off) > std::fabs(scaler.deltay()) && off * *widest > 0.0;
 }
 
 bool SolverNleRecipes::wholeStepContracts_() {

@@ -54,8 +54,9 @@ double rootAt(Phase::EosInterface& eos, double P, double T, const std::vector<do
               double beta);
 
 // False, with why, where z has no root or the substitution diverged. Without nominal a
-// one-phase split leaves its nominal second phase out (K-values 1): enough to judge by.
+// one-phase split leaves its nominal second phase out (K-values 1): enough to judge by. A
+// two-phase split from starts a substitution, whose two-phase end skips the stability test.
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
-                Split& out, std::string& why, bool nominal = true);
+                Split& out, std::string& why, bool nominal = true, const Split* from = nullptr);
 
 }  // namespace twofluid

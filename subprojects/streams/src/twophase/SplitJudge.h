@@ -203,15 +203,16 @@ private:
 
   // The phase split of the feed at (P, T); false where it cannot be formed. A two-phase split,
   // the same with or without its nominal phase, is formed once (a PT end's, restarted from).
-  bool split_(double P, double T, Split& out, bool nominal) {
+  // One reached from the two-phase split from is not kept: no stability test settled it.
+  bool split_(double P, double T, Split& out, bool nominal, Split from = {}) {
     if (std::fabs(P - twoPhaseP_) <= 1e-15 * P && std::fabs(T - twoPhaseT_) <= 1e-15 * T) {
       out = twoPhase_;
       return true;
     }
     std::string why;
     try {
-      const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal);
-      if (formed && out.twoPhase) {
+      const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal, &from);
+      if (formed && out.twoPhase && !from.twoPhase) {
         twoPhaseP_ = P;
         twoPhaseT_ = T;
         twoPhase_ = out;
@@ -456,11 +457,13 @@ private:
                               double* slope) {
     const bool bound = a <= 0.0 || a >= 1.0;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
-    bool newton = false;
+    bool newton = false, warm = false;
     // A one-phase split counts by its kind alone, and only a two-phase one ends the search.
+    // Newton's secants take its fraction, 0 or 1, which the split's own meets at the boundary:
+    // a secant to +-1 creeps (the kernel gas in PR at 1e-5 Pa took 30 splits from 130 K).
     auto g = [&](double T, double& out) {
-      if (!split_(P, T, last, false)) return false;
-      if (!last.twoPhase) {
+      if (!split_(P, T, last, false, warm ? last : Split{})) return false;
+      if (!last.twoPhase && !newton) {
         out = last.alfa > target ? 1.0 : -1.0;
       } else if (newton && bound) {
         // Toward a bound the fraction bends over (a step from a split of 1e-3 lands past it):
@@ -475,10 +478,20 @@ private:
     const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
     if (slope != nullptr) {
       newton = true;
-      const double T =
-          newtonInInverseT(g, T0, lowest, highest, bound ? 1e-2 * inside * inside : 1e-7, slope);
+      const double enough = bound ? 1e-2 * inside * inside : 1e-7, slope0 = *slope;
+      // Each split from the last (warm) first: the end stands where the full split there meets
+      // the fraction too, else the full splits' secants run again from T0.
+      for (const bool fromLast : {true, false}) {
+        warm = fromLast;
+        *slope = slope0;
+        const double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
+        warm = false;
+        double settled = NAN;
+        const bool ended =
+            std::isfinite(T) && (!fromLast || (g(T, settled) && std::fabs(settled) < enough));
+        if (ended && last.twoPhase) return T;
+      }
       newton = false;
-      if (std::isfinite(T) && last.twoPhase) return T;
     }
     // The fraction jumps where the split changes branch (CO2/CH4 30/70 at 55.6 kPa: from 0.5456
     // to one phase at 106.6457557 K), a bracket closed on it meets no set point between.

@@ -334,7 +334,7 @@ std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
                               const std::vector<double>& w, const std::vector<double>& d) {
   std::vector<Trial> out;
   const std::size_t n = w.size();
-  if (std::count_if(w.begin(), w.end(), [](double v) { return v > 0.0; }) < 2) return out;
+  if (presentCount(w) < 2) return out;
   for (std::size_t i = 0; i < n; ++i) {
     // The bulk's phase is near w itself, which the other trials cover.
     if (!(w[i] > 0.0) || !(w[i] < 0.5)) continue;
@@ -380,10 +380,8 @@ bool splitsAgain(Phase::EosInterface& eos, double P, double T, const std::vector
     };
     // Wilson's liquid-like trial only (a vapour-like one from the liquid runs to the vapour).
     if (forms(stationary(eos, P, T, w, d, wilson(P, T, w, false)))) return true;
-    for (const Trial& t : otherRootTrials(eos, P, T, w, d, roots, phase))
-      if (forms(t)) return true;
-    for (const Trial& t : pureTrials(eos, P, T, w, d))
-      if (forms(t)) return true;
+    if (std::ranges::any_of(otherRootTrials(eos, P, T, w, d, roots, phase), forms)) return true;
+    if (std::ranges::any_of(pureTrials(eos, P, T, w, d), forms)) return true;
   }
   return false;
 }
@@ -597,8 +595,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   // isopentane below N2's vapour pressure splits off an isopentane-rich trace, whose gas
   // condenses an N2-rich liquid that is no stationary point on the feed's plane. Two
   // components only: with more, such a pair is refused as three phases.
-  const auto present = std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; });
-  for (int round = 0; round < 2 && best.twoPhase && present < 3; ++round) {
+  for (int round = 0; round < 2 && best.twoPhase && presentCount(z) < 3; ++round) {
     Trial again;
     std::string unused;
     if (!splitsAgain(eos, P, T, best.x, best.y, again, unused)) break;

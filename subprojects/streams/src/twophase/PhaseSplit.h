@@ -1,10 +1,10 @@
 #pragma once
 // The phase split of z at (P, T) over one equation of state, in plain numbers and from no
-// start, for the two-phase equation-of-state streams to start their flash from and judge by:
-// a tangent-plane test of z on its lowest-Gibbs root from Wilson's trials, z's other roots
-// and else the pure minor components (water beside hydrocarbons); where unstable,
-// Rachford-Rice substitution from each trial that lowers the plane, the least Gibbs energy
-// taken; where stable, one phase with the test's stationary point as the nominal second.
+// start (or a split near), for the two-phase equation-of-state streams to start their flash
+// from and judge by: a tangent-plane test of z on its lowest-Gibbs root from Wilson's trials,
+// z's other roots and else the pure minor components (water beside hydrocarbons); where
+// unstable, Rachford-Rice substitution from each trial that lowers the plane, the least Gibbs
+// energy taken; where stable, one phase with the test's stationary point as the nominal second.
 #include <string>
 #include <vector>
 

@@ -40,7 +40,8 @@ inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<do
 }
 
 // The sum's root within its poles (a negative flash); -1: no K above 1, 2: none below it.
-inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::vector<double>& z) {
+inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::vector<double>& z,
+                                      double width = 1e-15) {
   double kmax = 0.0, kmin = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < z.size() && i < K.size(); ++i) {
     if (!(z[i] > 0.0)) continue;
@@ -53,7 +54,7 @@ inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::v
   const double span = hi - lo;
   lo += 1e-14 * span;
   hi -= 1e-14 * span;
-  for (int it = 0; it < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(lo)); ++it) {
+  for (int it = 0; it < 200 && hi - lo > width * std::max(1.0, std::fabs(lo)); ++it) {
     const double m = 0.5 * (lo + hi);
     (rachfordRiceSum(K, z, m) > 0.0 ? lo : hi) = m;
   }
@@ -64,7 +65,7 @@ inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::v
 inline double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) {
   if (!(rachfordRiceSum(K, z, 0.0) > 0.0)) return 0.0;
   if (!(rachfordRiceSum(K, z, 1.0) < 0.0)) return 1.0;
-  return rachfordRiceWithinPoles(K, z);
+  return rachfordRiceWithinPoles(K, z, 1e-16);
 }
 
 // A root of g(v, out) (false: no value), bracketed outwards from v0 in steps of 3 % within

@@ -413,7 +413,8 @@ private:
     // The judge's evaluations worked on the models: they hold the state again.
     s_.residualsMissTolerance_();
     bool holds = formed && apart > 1e-5 && !(rhoV > rhoL);
-    if (holds && a > 0.0 && a < 1.0) {
+    const bool inside = a > 0.0 && a < 1.0;
+    if (holds && inside) {
       holds = split.twoPhase && std::fabs(split.alfa - a) <= 1e-5;
       for (std::size_t i = 0; holds && i < n; ++i)
         holds = std::fabs(s_.y_[i].toDouble() / sumy - split.y[i]) <= 1e-5;
@@ -422,26 +423,21 @@ private:
       // split's (water in methane below its dew point splits at 1 - 1.2e-6 into a trace).
       holds = onSplit_(split, a);
     }
-    // At a bound the phase about to form stands on a stable root of its own kind: one held
-    // at its branch's end, or off its own branch, makes no saturation.
-    std::string incipient;
-    if (holds && (a <= 0.0 || a >= 1.0)) {
-      const bool vapour = a <= 0.0;
-      if (s_.absentEnd_().phase == (vapour ? 0 : 1)) {
-        incipient = "has no root of its own kind";
-      } else if (const std::string off = offBranch_(vapour); !off.empty()) {
-        incipient = "lies off its own branch: " + off;
-      }
-      holds = incipient.empty();
-    }
-    if (holds) return {};
+    // Each phase, at a bound the one about to form, on its own stable branch (a PC-SAFT vapour
+    // of 90 % water at 9.56 MPa and 124.57 K, past its critical packing, is a second liquid).
+    const std::string off = !holds   ? std::string()
+                            : inside ? offBranch_(true) + offBranch_(false)
+                                     : offBranch_(a <= 0.0);
+    if (off.empty() && holds) return {};
     const std::string at = said(10, " at ", P, " Pa and ", T, " K");
+    const std::string phase = inside     ? "split"
+                              : a <= 0.0 ? "vapour about to form"
+                                         : "liquid about to form";
     const std::string why =
-        !(apart > 1e-5)      ? std::string("both phases are the feed on one root")
-        : rhoV > rhoL        ? std::string("its vapour is denser than its liquid")
-        : !incipient.empty() ? "the " + std::string(a <= 0.0 ? "vapour" : "liquid") +
-                                   " about to form" + at + " " + incipient
-        : !formed ? "its phase split" + at + " cannot be formed"
+        !(apart > 1e-5) ? std::string("both phases are the feed on one root")
+        : rhoV > rhoL   ? std::string("its vapour is denser than its liquid")
+        : !off.empty()  ? "the " + phase + at + " lies off its own branch: " + off
+        : !formed       ? "its phase split" + at + " cannot be formed"
         : split.twoPhase
             ? "its phase split" + at + said(10, " has the vapour fraction ", split.alfa)
             : "it is one phase" + at + ", on another root";

@@ -41,6 +41,7 @@ void PrintTo(const Case& c, std::ostream* os) { *os << c.type << " at " << c.P <
 
 // CO2, CH4, H2O, N2, O2.
 const std::vector<double> water = {0.05, 0.05, 0.9, 0, 0};
+const std::vector<double> wetGas = {0.34, 0.6, 0.058, 0.001, 0.001};
 
 const Case cases[] = {
     // The solve ends at 124.567 K on a "vapour" of packing fraction 0.431, a second liquid.
@@ -53,6 +54,17 @@ const Case cases[] = {
      375.789474,
      365.789474,
      {25, 17, 8, 0, 0}},
+    // The solve ends at 186.162 K, where the water-rich liquid splits again (below 196.079 K);
+    // the fraction, 0.94199489, moves by 1.8e-8 a kelvin.
+    {"StreamPengRobinsonLiquidVapor",
+     Set::kernel,
+     &wetGas,
+     547722.558,
+     200.0,
+     0.0,
+     210.0,
+     200.0,
+     {17, 17, 0, 0, 0}},
 };
 
 std::unique_ptr<Stream> fresh(const Case& c, double P, double T) {

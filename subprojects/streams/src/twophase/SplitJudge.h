@@ -72,8 +72,8 @@ public:
   FlashOutcome judge(const FlashOutcome& sofar) {
     const FlashMode fm = s_.flashMode_;
     if (eosV_ == nullptr || eosL_ == nullptr || z_.empty()) return refuseThirdPhase_(sofar);
-    return refuseThirdPhase_(fm == FlashMode::PA || fm == FlashMode::SA ? judgeFraction_(sofar)
-                                                                        : judgeState_(sofar));
+    if (fm == FlashMode::PA) return judgeFraction_(sofar);
+    return refuseThirdPhase_(fm == FlashMode::SA ? judgeFraction_(sofar) : judgeState_(sofar));
   }
 
 private:
@@ -447,7 +447,7 @@ private:
 
   // The temperature at which the feed's split at P has the vapour fraction a (at a bound,
   // inside it), a one-phase split counting as +1 or -1: Newton's method from T0 and slope,
-  // else bracketed from T0 and closed to 1e-7 or 1e-9 of T. NaN where none; last the split.
+  // else bracketed from T0 and closed to 1e-12 or 1e-9 of T. NaN where none; last the split.
   double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
                               double* slope) {
     const bool bound = a <= 0.0 || a >= 1.0;
@@ -478,7 +478,7 @@ private:
     }
     // The fraction jumps where the split changes branch (CO2/CH4 30/70 at 55.6 kPa: from 0.5456
     // to one phase at 106.6457557 K), a bracket closed on it meets no set point between.
-    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-7, 1e-9, 100.0);
+    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-12, 1e-9, 100.0);
     return std::isfinite(T) && last.twoPhase ? T : NAN;
   }
 
@@ -690,11 +690,16 @@ private:
     const double set = s_.Vphase->fraction.toDouble();
     double a = ended_(sofar) ? s_.alfa_.toDouble() : s_.fluidFractionSet_(Value(set)).toDouble();
     if ((set == 0.0 || set == 1.0) && std::fabs(a - set) <= 1e-9) a = set;
-    std::string refused;
-    if (ended_(sofar)) {
-      refused = fractionRefused_();
-      if (refused.empty()) return metElsewhere_(sofar, a);
-    }
+    // A PA end where the fluid holds three phases is no state either, and the search runs (CO2
+    // and CH4 with 5.8 % water at 547.7 kPa: 186.16 K, below 196.08 K where the water splits).
+    auto refusal = [&](const FlashOutcome& v) {
+      const std::string why = fractionRefused_();
+      if (!why.empty() || s_.flashMode_ != FlashMode::PA) return why;
+      const FlashOutcome judged = refuseThirdPhase_(v);
+      return judged.succeeded() ? std::string() : judged.message;
+    };
+    std::string refused = ended_(sofar) ? refusal(sofar) : std::string();
+    if (ended_(sofar) && refused.empty()) return metElsewhere_(sofar, a);
     // Elsewhere PA seeks the temperature at which the feed's split at Pset has the fraction,
     // SA the pressure at which that split has the entropy, and the Newton solve polishes it.
     const FlashState start = keep_();
@@ -718,7 +723,7 @@ private:
       s_.alfa_ = Value(a);
       const FlashOutcome polished = polish_(Pfound, found);
       if (ended_(polished)) {
-        const std::string again = fractionRefused_();
+        const std::string again = refusal(polished);
         if (again.empty()) return metElsewhere_(polished, a);
         if (refused.empty()) refused = again;
       }

@@ -39,9 +39,15 @@ struct Case {
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.type << " at " << c.P << " Pa"; }
 
-// CO2, CH4, H2O, N2, O2.
+// CO2, CH4, H2O, N2, O2; the GERG set begins CH4, N2, CO2.
 const std::vector<double> water = {0.05, 0.05, 0.9, 0, 0};
 const std::vector<double> wetGas = {0.34, 0.6, 0.058, 0.001, 0.001};
+const std::vector<double> methaneCo2 = [] {
+  std::vector<double> z(18, 0.0);
+  z[0] = 0.6;
+  z[2] = 0.4;
+  return z;
+}();
 
 const Case cases[] = {
     // The solve ends at 124.567 K on a "vapour" of packing fraction 0.431, a second liquid.
@@ -65,6 +71,26 @@ const Case cases[] = {
      210.0,
      200.0,
      {17, 17, 0, 0, 0}},
+    // The solve fails; below 106.970 K (113.182 K) the feed splits into a dense fluid of 0.6
+    // and a liquid, which the search's steps of 3 % crossed past the vapour of 0.5.
+    {"StreamGerg2004LiquidVapor",
+     Set::gerg,
+     &methaneCo2,
+     55602.896,
+     0.0,
+     0.5,
+     541.578947,
+     107.9041701,
+     {25, 25, 0, 0, 0}},
+    {"StreamGerg2004LiquidVapor",
+     Set::gerg,
+     &methaneCo2,
+     98506.1205,
+     0.0,
+     0.5,
+     541.578947,
+     116.2811997,
+     {25, 25, 0, 0, 0}},
 };
 
 std::unique_ptr<Stream> fresh(const Case& c, double P, double T) {

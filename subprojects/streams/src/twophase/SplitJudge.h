@@ -463,6 +463,10 @@ private:
         // the square of its distance from the bound bends the other way and keeps it inside.
         const double d = a <= 0.0 ? last.alfa : 1.0 - last.alfa;
         out = (a <= 0.0 ? 1.0 : -1.0) * (d * d - inside * inside);
+      } else if (!newton && !vapourHolds(*eosV_, T, last.y, last.betaV)) {
+        // A lighter phase denser than the vapour holds is none (CH4/CO2 60/40 in GERG at 55.6
+        // kPa: a dense fluid of 0.6 below 106.97 K, a vapour of 0.457 to 1 above, 0.5 at 107.90).
+        out = -1.0;
       } else {
         out = last.alfa - target;
       }

@@ -72,8 +72,8 @@ public:
   FlashOutcome judge(const FlashOutcome& sofar) {
     const FlashMode fm = s_.flashMode_;
     if (eosV_ == nullptr || eosL_ == nullptr || z_.empty()) return refuseThirdPhase_(sofar);
-    return refuseThirdPhase_(fm == FlashMode::PA || fm == FlashMode::SA ? judgeFraction_(sofar)
-                                                                        : judgeState_(sofar));
+    if (fm == FlashMode::PA) return judgeFraction_(sofar);
+    return refuseThirdPhase_(fm == FlashMode::SA ? judgeFraction_(sofar) : judgeState_(sofar));
   }
 
 private:
@@ -83,7 +83,7 @@ private:
   FlashOutcome refuseThirdPhase_(const FlashOutcome& sofar) {
     if (eosV_ == nullptr || z_.empty() || !ended_(sofar)) return sofar;
     const double a = s_.alfa_.toDouble();
-    if (!(a > 0.0 && a < 1.0) || present_() < 3) return sofar;
+    if (!(a > 0.0 && a < 1.0) || presentCount(z_) < 3) return sofar;
     const auto [x, y] = compositions_();
     std::string why;
     const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
@@ -124,14 +124,6 @@ private:
   void putBack_(const FlashState& kept) { kept.restore(static_cast<F&>(s_)); }
 
   std::size_t n_() const { return idx(NCOMPONENTS); }
-  // The components the feed holds.
-  long present_() const {
-    return std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; });
-  }
-  // A search's start: v where it is a positive number, else the default.
-  static double positiveOr(double v, double other) {
-    return std::isfinite(v) && v > 0.0 ? v : other;
-  }
   // Why the flash's vapour (or liquid) lies off its own stable branch, empty where it does not.
   std::string offBranch_(bool vapour) const {
     const auto index = vapour ? s_.vphaseIndex_ : s_.lphaseIndex_;
@@ -203,15 +195,16 @@ private:
 
   // The phase split of the feed at (P, T); false where it cannot be formed. A two-phase split,
   // the same with or without its nominal phase, is formed once (a PT end's, restarted from).
-  bool split_(double P, double T, Split& out, bool nominal) {
+  // One reached from the two-phase split from is not kept: no stability test settled it.
+  bool split_(double P, double T, Split& out, bool nominal, Split from = {}) {
     if (std::fabs(P - twoPhaseP_) <= 1e-15 * P && std::fabs(T - twoPhaseT_) <= 1e-15 * T) {
       out = twoPhase_;
       return true;
     }
     std::string why;
     try {
-      const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal);
-      if (formed && out.twoPhase) {
+      const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal, &from);
+      if (formed && out.twoPhase && !from.twoPhase) {
         twoPhaseP_ = P;
         twoPhaseT_ = T;
         twoPhase_ = out;
@@ -244,7 +237,7 @@ private:
       std::string why;
       const bool holds = splitHolds(*eosV_, P, T, z_, x, y, a, eosV_->beta_.toDouble(),
                                     eosL_->beta_.toDouble(), 1e-7) &&
-                         !(present_() < 3 && thirdPhase(*eosV_, P, T, x, y, why));
+                         !(presentCount(z_) < 3 && thirdPhase(*eosV_, P, T, x, y, why));
       // The tests worked on the vapour's model: it holds the vapour's composition again.
       eosV_->precompute(s_.T_, s_.X(s_.vphaseIndex_));
       if (holds) return true;
@@ -413,7 +406,8 @@ private:
     // The judge's evaluations worked on the models: they hold the state again.
     s_.residualsMissTolerance_();
     bool holds = formed && apart > 1e-5 && !(rhoV > rhoL);
-    if (holds && a > 0.0 && a < 1.0) {
+    const bool inside = a > 0.0 && a < 1.0;
+    if (holds && inside) {
       holds = split.twoPhase && std::fabs(split.alfa - a) <= 1e-5;
       for (std::size_t i = 0; holds && i < n; ++i)
         holds = std::fabs(s_.y_[i].toDouble() / sumy - split.y[i]) <= 1e-5;
@@ -422,26 +416,21 @@ private:
       // split's (water in methane below its dew point splits at 1 - 1.2e-6 into a trace).
       holds = onSplit_(split, a);
     }
-    // At a bound the phase about to form stands on a stable root of its own kind: one held
-    // at its branch's end, or off its own branch, makes no saturation.
-    std::string incipient;
-    if (holds && (a <= 0.0 || a >= 1.0)) {
-      const bool vapour = a <= 0.0;
-      if (s_.absentEnd_().phase == (vapour ? 0 : 1)) {
-        incipient = "has no root of its own kind";
-      } else if (const std::string off = offBranch_(vapour); !off.empty()) {
-        incipient = "lies off its own branch: " + off;
-      }
-      holds = incipient.empty();
-    }
-    if (holds) return {};
+    // Each phase, at a bound the one about to form, on its own stable branch (a PC-SAFT vapour
+    // of 90 % water at 9.56 MPa and 124.57 K, past its critical packing, is a second liquid).
+    const std::string off = !holds   ? std::string()
+                            : inside ? offBranch_(true) + offBranch_(false)
+                                     : offBranch_(a <= 0.0);
+    if (off.empty() && holds) return {};
     const std::string at = said(10, " at ", P, " Pa and ", T, " K");
+    const std::string phase = inside     ? "split"
+                              : a <= 0.0 ? "vapour about to form"
+                                         : "liquid about to form";
     const std::string why =
-        !(apart > 1e-5)      ? std::string("both phases are the feed on one root")
-        : rhoV > rhoL        ? std::string("its vapour is denser than its liquid")
-        : !incipient.empty() ? "the " + std::string(a <= 0.0 ? "vapour" : "liquid") +
-                                   " about to form" + at + " " + incipient
-        : !formed ? "its phase split" + at + " cannot be formed"
+        !(apart > 1e-5) ? std::string("both phases are the feed on one root")
+        : rhoV > rhoL   ? std::string("its vapour is denser than its liquid")
+        : !off.empty()  ? "the " + phase + at + " lies off its own branch: " + off
+        : !formed       ? "its phase split" + at + " cannot be formed"
         : split.twoPhase
             ? "its phase split" + at + said(10, " has the vapour fraction ", split.alfa)
             : "it is one phase" + at + ", on another root";
@@ -451,22 +440,28 @@ private:
 
   // The temperature at which the feed's split at P has the vapour fraction a (at a bound,
   // inside it), a one-phase split counting as +1 or -1: Newton's method from T0 and slope,
-  // else bracketed from T0 and closed to 1e-7 or 1e-9 of T. NaN where none; last the split.
+  // else bracketed from T0 and closed to 1e-12 or 1e-9 of T. NaN where none; last the split.
   double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
                               double* slope) {
     const bool bound = a <= 0.0 || a >= 1.0;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
-    bool newton = false;
+    bool newton = false, warm = false;
     // A one-phase split counts by its kind alone, and only a two-phase one ends the search.
+    // Newton's secants take its fraction, 0 or 1, which the split's own meets at the boundary:
+    // a secant to +-1 creeps (the kernel gas in PR at 1e-5 Pa took 30 splits from 130 K).
     auto g = [&](double T, double& out) {
-      if (!split_(P, T, last, false)) return false;
-      if (!last.twoPhase) {
+      if (!split_(P, T, last, false, warm ? last : Split{})) return false;
+      if (!last.twoPhase && !newton) {
         out = last.alfa > target ? 1.0 : -1.0;
       } else if (newton && bound) {
         // Toward a bound the fraction bends over (a step from a split of 1e-3 lands past it):
         // the square of its distance from the bound bends the other way and keeps it inside.
         const double d = a <= 0.0 ? last.alfa : 1.0 - last.alfa;
         out = (a <= 0.0 ? 1.0 : -1.0) * (d * d - inside * inside);
+      } else if (!newton && !vapourHolds(*eosV_, T, last.y, last.betaV)) {
+        // A lighter phase denser than the vapour holds is none (CH4/CO2 60/40 in GERG at 55.6
+        // kPa: a dense fluid of 0.6 below 106.97 K, a vapour of 0.457 to 1 above, 0.5 at 107.90).
+        out = -1.0;
       } else {
         out = last.alfa - target;
       }
@@ -475,14 +470,24 @@ private:
     const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
     if (slope != nullptr) {
       newton = true;
-      const double T =
-          newtonInInverseT(g, T0, lowest, highest, bound ? 1e-2 * inside * inside : 1e-7, slope);
+      const double enough = bound ? 1e-2 * inside * inside : 1e-7, slope0 = *slope;
+      // Each split from the last (warm) first: the end stands where the full split there meets
+      // the fraction too, else the full splits' secants run again from T0.
+      for (const bool fromLast : {true, false}) {
+        warm = fromLast;
+        *slope = slope0;
+        const double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
+        warm = false;
+        double settled = NAN;
+        const bool ended =
+            std::isfinite(T) && (!fromLast || (g(T, settled) && std::fabs(settled) < enough));
+        if (ended && last.twoPhase) return T;
+      }
       newton = false;
-      if (std::isfinite(T) && last.twoPhase) return T;
     }
     // The fraction jumps where the split changes branch (CO2/CH4 30/70 at 55.6 kPa: from 0.5456
     // to one phase at 106.6457557 K), a bracket closed on it meets no set point between.
-    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-7, 1e-9, 100.0);
+    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-12, 1e-9, 100.0);
     return std::isfinite(T) && last.twoPhase ? T : NAN;
   }
 
@@ -546,7 +551,6 @@ private:
   struct Point {
     double P, T, g;
   };
-  static bool byP_(const Point& p, const Point& q) { return p.P < q.P; }
 
   // Where the row keeps its sign at three points of the walk but comes nearest zero at the
   // middle one, it can cross zero and come back between them: two states the walk's steps pass
@@ -596,14 +600,14 @@ private:
         }
         // The three nearest the turn, the least |g| (or the end) in the middle.
         std::vector<Point> four{three[0], three[1], three[2], m};
-        std::sort(four.begin(), four.end(), byP_);
+        std::ranges::sort(four, {}, &Point::P);
         const auto least = [&](const Point& p) { return p.P == end.P ? -1.0 : std::fabs(p.g); };
         const std::size_t j = least(four[1]) <= least(four[2]) ? 0 : 1;
         three = {four[j], four[j + 1], four[j + 2]};
       }
     }
     points.insert(points.end(), found.begin(), found.end());
-    std::sort(points.begin(), points.end(), byP_);
+    std::ranges::sort(points, {}, &Point::P);
   }
 
   // An SA end stands only where no other state has its entropy at its fraction, which can
@@ -648,7 +652,7 @@ private:
           beyond = mid;
       }
     }
-    std::sort(points.begin(), points.end(), byP_);
+    std::ranges::sort(points, {}, &Point::P);
     turnsBack_(a, {Pend, Tend, 0.0}, points);
     std::vector<Point> met{{Pend, Tend, 0.0}};
     for (std::size_t k = 1; k < points.size(); ++k) {
@@ -667,7 +671,7 @@ private:
     }
     putBack_(end);
     if (met.size() < 2) return ended;
-    std::sort(met.begin(), met.end(), byP_);
+    std::ranges::sort(met, {}, &Point::P);
     std::ostringstream text;
     text.precision(10);
     text << "SA flash: the entropy specified is met by " << met.size()
@@ -694,11 +698,16 @@ private:
     const double set = s_.Vphase->fraction.toDouble();
     double a = ended_(sofar) ? s_.alfa_.toDouble() : s_.fluidFractionSet_(Value(set)).toDouble();
     if ((set == 0.0 || set == 1.0) && std::fabs(a - set) <= 1e-9) a = set;
-    std::string refused;
-    if (ended_(sofar)) {
-      refused = fractionRefused_();
-      if (refused.empty()) return metElsewhere_(sofar, a);
-    }
+    // A PA end where the fluid holds three phases is no state either, and the search runs (CO2
+    // and CH4 with 5.8 % water at 547.7 kPa: 186.16 K, below 196.08 K where the water splits).
+    auto refusal = [&](const FlashOutcome& v) {
+      const std::string why = fractionRefused_();
+      if (!why.empty() || s_.flashMode_ != FlashMode::PA) return why;
+      const FlashOutcome judged = refuseThirdPhase_(v);
+      return judged.succeeded() ? std::string() : judged.message;
+    };
+    std::string refused = ended_(sofar) ? refusal(sofar) : std::string();
+    if (ended_(sofar) && refused.empty()) return metElsewhere_(sofar, a);
     // Elsewhere PA seeks the temperature at which the feed's split at Pset has the fraction,
     // SA the pressure at which that split has the entropy, and the Newton solve polishes it.
     const FlashState start = keep_();
@@ -722,7 +731,7 @@ private:
       s_.alfa_ = Value(a);
       const FlashOutcome polished = polish_(Pfound, found);
       if (ended_(polished)) {
-        const std::string again = fractionRefused_();
+        const std::string again = refusal(polished);
         if (again.empty()) return metElsewhere_(polished, a);
         if (refused.empty()) refused = again;
       }

@@ -97,15 +97,18 @@ public:
   Value helmholtzT(const Value& sumx, const Value& T, const Value& beta) const override;
   Value helmholtzT2(const Value& sumx, const Value& T, const Value& beta) const override;
 
-  // The pressure (Pa) at the packing fraction eta, which must lie in (0, 1).
-  Value pressure(const Value& eta) const;
+  // The pressure (Pa) at the packing fraction eta, which must lie in (0, 1), bounded below by
+  // Ppositive (the fugacities' ln Z reads that); with onBranch, where it rises with the
+  // density, as the equation gives it.
+  Value pressure(const Value& eta, bool onBranch = false) const;
   // The pressure and dP/deta of rawPressure; NaN (both) where pressure(eta) throws.
   double pressureAndSlope_(double eta, double& slope) const;
   // The molar density (kmol/m3) of the last pressure's packing fraction.
   Value density() const;
   // beta_ from a molar density (kmol/m3) at the composition of the last precompute.
   void setbeta(const Value& rho);
-  // precompute(T, x), then the pressure at beta_ into P. No mechanical-critical handling.
+  // precompute(T, x), then the pressure at beta_ into P, a liquid's on its branch as the
+  // equation gives it. No mechanical-critical handling.
   void calculatePressureEos_(const Value& T, const Vector& x, const Value& sumx,
                              Orvan::Utility::PhaseType type, Value& P) const;
 

@@ -281,7 +281,7 @@ void EosPcsaft::preparefugacity_eos(const Value&, const Value&, const Vector&, c
   throw;
 }
 
-Value EosPcsaft::pressure(const Value& eta) const try {
+Value EosPcsaft::pressure(const Value& eta, bool onBranch) const try {
   const char* function = __PRETTY_FUNCTION__;
   ORVAN_LOG(3, "Entered with dens = " << printed(eta));
   // Outside (0, 1) the hard-sphere terms have no meaning (and divide by 0 at the ends).
@@ -296,9 +296,10 @@ Value EosPcsaft::pressure(const Value& eta) const try {
   requireFinite(pressureResult, function, "pressure", packing.val());
   requireFinite(pressureDerivative, function, "pressure derivative", packing.val());
   pressureAtState_ = true;
+  const Active raw = pressureResult;
   pressureResult = Ppositive(pressureResult);
   static const FixedUnit pascal("Pa");  // looked up once
-  return pascal(pressureResult);
+  return pascal(onBranch && pressureDerivative.val() > 0.0 ? raw : pressureResult);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
@@ -334,11 +335,16 @@ EosInterface::BranchSearch EosPcsaft::searchBranchEnd(const Value& T, const Vect
   throw;
 }
 
-void EosPcsaft::calculatePressureEos_(const Value& T, const Vector& x, const Value&, PhaseType,
+void EosPcsaft::calculatePressureEos_(const Value& T, const Vector& x, const Value&, PhaseType type,
                                       Value& P) const try {
   ORVAN_LOG(3, "Entered with beta_ = " << printed(beta_));
   precompute(T, x);
-  P = pressure(beta_);
+  // A liquid under tension on its branch: the bounded pressure stays at 4/3 Pmin with a ninth
+  // of the slope, so a Newton step raises the raw one by at most 9 times the set-point while
+  // the row stays at -1, and a solve stepped deeper stalls. Between the spinodals it stays
+  // bounded: a raw row there leads the solve along the loop (a PA at 0.5 of the kernel feed at
+  // 5.5 bar ended at 109.6 K, where three phases form, not at its state at 146.0 K).
+  P = pressure(beta_, type == PhaseType::liquid);
   ORVAN_LOG(4, "P = " << printed(P));
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);

@@ -80,8 +80,6 @@ inline double absentRoot(Phase::EosInterface& eos, const Value& P, const Value& 
     double lo = vapour ? 1e-12 : end, hi = vapour ? end : top - 1e-12 * (top - end);
     const double flo = excess(lo), fhi = excess(hi);
     if (!(flo <= 0.0 && fhi >= 0.0)) return scanned;
-    if (flo == 0.0) return lo;
-    if (fhi == 0.0) return hi;
     std::uintmax_t iterations = 200;
     const auto [a, b] = boost::math::tools::toms748_solve(
         excess, lo, hi, flo, fhi, boost::math::tools::eps_tolerance<double>(), iterations);

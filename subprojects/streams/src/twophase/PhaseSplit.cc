@@ -334,7 +334,7 @@ std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
                               const std::vector<double>& w, const std::vector<double>& d) {
   std::vector<Trial> out;
   const std::size_t n = w.size();
-  if (std::count_if(w.begin(), w.end(), [](double v) { return v > 0.0; }) < 2) return out;
+  if (presentCount(w) < 2) return out;
   for (std::size_t i = 0; i < n; ++i) {
     // The bulk's phase is near w itself, which the other trials cover.
     if (!(w[i] > 0.0) || !(w[i] < 0.5)) continue;
@@ -380,10 +380,8 @@ bool splitsAgain(Phase::EosInterface& eos, double P, double T, const std::vector
     };
     // Wilson's liquid-like trial only (a vapour-like one from the liquid runs to the vapour).
     if (forms(stationary(eos, P, T, w, d, wilson(P, T, w, false)))) return true;
-    for (const Trial& t : otherRootTrials(eos, P, T, w, d, roots, phase))
-      if (forms(t)) return true;
-    for (const Trial& t : pureTrials(eos, P, T, w, d))
-      if (forms(t)) return true;
+    if (std::ranges::any_of(otherRootTrials(eos, P, T, w, d, roots, phase), forms)) return true;
+    if (std::ranges::any_of(pureTrials(eos, P, T, w, d), forms)) return true;
   }
   return false;
 }
@@ -455,7 +453,7 @@ bool thirdPhase(Phase::EosInterface& eos, double P, double T, const std::vector<
 }
 
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& zIn,
-                Split& out, std::string& why, bool nominal) {
+                Split& out, std::string& why, bool nominal, const Split* from) {
   const std::vector<double> z = normalised(zIn);
   const std::size_t n = z.size();
   const std::vector<Root> feedRoots = allRoots(eos, P, T, z);
@@ -464,26 +462,6 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     why = "the equation of state has no stable root for the feed at this state";
     return false;
   }
-  const std::vector<double> d = plane(z, feed.lnphi);
-  const Trial vapourTrial = stationary(eos, P, T, z, d, wilson(P, T, z, true));
-  const Trial liquidTrial = stationary(eos, P, T, z, d, wilson(P, T, z, false));
-  auto unstable = [&](const Trial& t) { return !t.trivial && t.sumW > 1.0 + 1e-8; };
-
-  // Every trial that lowers the plane, deepest first, with whether it is the lighter kind.
-  std::vector<std::pair<const Trial*, bool>> starts;
-  if (unstable(vapourTrial)) starts.emplace_back(&vapourTrial, true);
-  if (unstable(liquidTrial)) starts.emplace_back(&liquidTrial, false);
-  const std::vector<Trial> rootTrials = otherRootTrials(eos, P, T, z, d, feedRoots, feed);
-  for (const Trial& t : rootTrials)
-    if (unstable(t)) starts.emplace_back(&t, t.lighter);
-  // Pure components only where nothing else lowers the plane; splitsAgain tries them on a split.
-  const std::vector<Trial> componentTrials =
-      starts.empty() ? pureTrials(eos, P, T, z, d) : std::vector<Trial>();
-  for (const Trial& t : componentTrials)
-    if (unstable(t)) starts.emplace_back(&t, t.root.beta < feed.beta);
-  std::stable_sort(starts.begin(), starts.end(),
-                   [](const auto& a, const auto& b) { return a.first->sumW > b.first->sumW; });
-
   out = Split{};
   out.K.assign(n, 1.0);
   // The split from each trial by substitution, the one of least Gibbs energy taken: the
@@ -578,13 +556,46 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     near.push_back(x);
     near.push_back(y);
   };
+  auto taken = [&] {
+    best.steps = steps;
+    out = best;
+    refreshK(eos, P, T, out);
+    return true;
+  };
+  // From a split near, its K-values alone: a two-phase end below the feed's Gibbs energy shows
+  // the feed unstable without the trials, and the caller settles whether it is the least.
+  if (from != nullptr && from->twoPhase && from->K.size() == n) {
+    std::vector<double> W(n);
+    std::transform(from->K.begin(), from->K.end(), z.begin(), W.begin(), std::multiplies<>());
+    substitute(Trial{.W = W, .root = {}, .trivial = false, .sumW = 1.0}, true, false);
+    if (best.twoPhase) return taken();
+    near.clear();
+  }
+  const std::vector<double> d = plane(z, feed.lnphi);
+  const Trial vapourTrial = stationary(eos, P, T, z, d, wilson(P, T, z, true));
+  const Trial liquidTrial = stationary(eos, P, T, z, d, wilson(P, T, z, false));
+  auto unstable = [&](const Trial& t) { return !t.trivial && t.sumW > 1.0 + 1e-8; };
+
+  // Every trial that lowers the plane, deepest first, with whether it is the lighter kind.
+  std::vector<std::pair<const Trial*, bool>> starts;
+  if (unstable(vapourTrial)) starts.emplace_back(&vapourTrial, true);
+  if (unstable(liquidTrial)) starts.emplace_back(&liquidTrial, false);
+  const std::vector<Trial> rootTrials = otherRootTrials(eos, P, T, z, d, feedRoots, feed);
+  for (const Trial& t : rootTrials)
+    if (unstable(t)) starts.emplace_back(&t, t.lighter);
+  // Pure components only where nothing else lowers the plane; splitsAgain tries them on a split.
+  const std::vector<Trial> componentTrials =
+      starts.empty() ? pureTrials(eos, P, T, z, d) : std::vector<Trial>();
+  for (const Trial& t : componentTrials)
+    if (unstable(t)) starts.emplace_back(&t, t.root.beta < feed.beta);
+  std::stable_sort(starts.begin(), starts.end(),
+                   [](const auto& a, const auto& b) { return a.first->sumW > b.first->sumW; });
   for (const auto& [t, fromVapour] : starts) substitute(*t, fromVapour, true);
   // A phase that splits again may start a split of lower Gibbs energy: N2 with 1e-6 of
   // isopentane below N2's vapour pressure splits off an isopentane-rich trace, whose gas
   // condenses an N2-rich liquid that is no stationary point on the feed's plane. Two
   // components only: with more, such a pair is refused as three phases.
-  const auto present = std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; });
-  for (int round = 0; round < 2 && best.twoPhase && present < 3; ++round) {
+  for (int round = 0; round < 2 && best.twoPhase && presentCount(z) < 3; ++round) {
     Trial again;
     std::string unused;
     if (!splitsAgain(eos, P, T, best.x, best.y, again, unused)) break;
@@ -592,12 +603,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     substitute(again, again.root.beta < feed.beta, false);
     if (!(gBest < before)) break;
   }
-  best.steps = steps;
-  if (best.twoPhase) {
-    out = best;
-    refreshK(eos, P, T, out);
-    return true;
-  }
+  if (best.twoPhase) return taken();
   // One phase: vapour below the critical reduced density or above the mechanical-critical
   // temperature; the nominal second the stationary point on the other kind's own branch.
   const std::vector<Value> zv = asValues(z);

@@ -1,10 +1,10 @@
 #pragma once
 // The phase split of z at (P, T) over one equation of state, in plain numbers and from no
-// start, for the two-phase equation-of-state streams to start their flash from and judge by:
-// a tangent-plane test of z on its lowest-Gibbs root from Wilson's trials, z's other roots
-// and else the pure minor components (water beside hydrocarbons); where unstable,
-// Rachford-Rice substitution from each trial that lowers the plane, the least Gibbs energy
-// taken; where stable, one phase with the test's stationary point as the nominal second.
+// start (or a split near), for the two-phase equation-of-state streams to start their flash
+// from and judge by: a tangent-plane test of z on its lowest-Gibbs root from Wilson's trials,
+// z's other roots and else the pure minor components (water beside hydrocarbons); where
+// unstable, Rachford-Rice substitution from each trial that lowers the plane, the least Gibbs
+// energy taken; where stable, one phase with the test's stationary point as the nominal second.
 #include <string>
 #include <vector>
 
@@ -54,8 +54,9 @@ double rootAt(Phase::EosInterface& eos, double P, double T, const std::vector<do
               double beta);
 
 // False, with why, where z has no root or the substitution diverged. Without nominal a
-// one-phase split leaves its nominal second phase out (K-values 1): enough to judge by.
+// one-phase split leaves its nominal second phase out (K-values 1): enough to judge by. A
+// two-phase split from starts a substitution, whose two-phase end skips the stability test.
 bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
-                Split& out, std::string& why, bool nominal = true);
+                Split& out, std::string& why, bool nominal = true, const Split* from = nullptr);
 
 }  // namespace twofluid

@@ -83,7 +83,7 @@ private:
   FlashOutcome refuseThirdPhase_(const FlashOutcome& sofar) {
     if (eosV_ == nullptr || z_.empty() || !ended_(sofar)) return sofar;
     const double a = s_.alfa_.toDouble();
-    if (!(a > 0.0 && a < 1.0) || present_() < 3) return sofar;
+    if (!(a > 0.0 && a < 1.0) || presentCount(z_) < 3) return sofar;
     const auto [x, y] = compositions_();
     std::string why;
     const double P = s_.P_.toDouble(), T = s_.T_.toDouble();
@@ -124,14 +124,6 @@ private:
   void putBack_(const FlashState& kept) { kept.restore(static_cast<F&>(s_)); }
 
   std::size_t n_() const { return idx(NCOMPONENTS); }
-  // The components the feed holds.
-  long present_() const {
-    return std::count_if(z_.begin(), z_.end(), [](double v) { return v > 0.0; });
-  }
-  // A search's start: v where it is a positive number, else the default.
-  static double positiveOr(double v, double other) {
-    return std::isfinite(v) && v > 0.0 ? v : other;
-  }
   // Why the flash's vapour (or liquid) lies off its own stable branch, empty where it does not.
   std::string offBranch_(bool vapour) const {
     const auto index = vapour ? s_.vphaseIndex_ : s_.lphaseIndex_;
@@ -203,15 +195,16 @@ private:
 
   // The phase split of the feed at (P, T); false where it cannot be formed. A two-phase split,
   // the same with or without its nominal phase, is formed once (a PT end's, restarted from).
-  bool split_(double P, double T, Split& out, bool nominal) {
+  // One reached from the two-phase split from is not kept: no stability test settled it.
+  bool split_(double P, double T, Split& out, bool nominal, Split from = {}) {
     if (std::fabs(P - twoPhaseP_) <= 1e-15 * P && std::fabs(T - twoPhaseT_) <= 1e-15 * T) {
       out = twoPhase_;
       return true;
     }
     std::string why;
     try {
-      const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal);
-      if (formed && out.twoPhase) {
+      const bool formed = phaseSplit(*eosV_, P, T, z_, out, why, nominal, &from);
+      if (formed && out.twoPhase && !from.twoPhase) {
         twoPhaseP_ = P;
         twoPhaseT_ = T;
         twoPhase_ = out;
@@ -244,7 +237,7 @@ private:
       std::string why;
       const bool holds = splitHolds(*eosV_, P, T, z_, x, y, a, eosV_->beta_.toDouble(),
                                     eosL_->beta_.toDouble(), 1e-7) &&
-                         !(present_() < 3 && thirdPhase(*eosV_, P, T, x, y, why));
+                         !(presentCount(z_) < 3 && thirdPhase(*eosV_, P, T, x, y, why));
       // The tests worked on the vapour's model: it holds the vapour's composition again.
       eosV_->precompute(s_.T_, s_.X(s_.vphaseIndex_));
       if (holds) return true;
@@ -456,11 +449,13 @@ private:
                               double* slope) {
     const bool bound = a <= 0.0 || a >= 1.0;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
-    bool newton = false;
+    bool newton = false, warm = false;
     // A one-phase split counts by its kind alone, and only a two-phase one ends the search.
+    // Newton's secants take its fraction, 0 or 1, which the split's own meets at the boundary:
+    // a secant to +-1 creeps (the kernel gas in PR at 1e-5 Pa took 30 splits from 130 K).
     auto g = [&](double T, double& out) {
-      if (!split_(P, T, last, false)) return false;
-      if (!last.twoPhase) {
+      if (!split_(P, T, last, false, warm ? last : Split{})) return false;
+      if (!last.twoPhase && !newton) {
         out = last.alfa > target ? 1.0 : -1.0;
       } else if (newton && bound) {
         // Toward a bound the fraction bends over (a step from a split of 1e-3 lands past it):
@@ -475,10 +470,20 @@ private:
     const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
     if (slope != nullptr) {
       newton = true;
-      const double T =
-          newtonInInverseT(g, T0, lowest, highest, bound ? 1e-2 * inside * inside : 1e-7, slope);
+      const double enough = bound ? 1e-2 * inside * inside : 1e-7, slope0 = *slope;
+      // Each split from the last (warm) first: the end stands where the full split there meets
+      // the fraction too, else the full splits' secants run again from T0.
+      for (const bool fromLast : {true, false}) {
+        warm = fromLast;
+        *slope = slope0;
+        const double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
+        warm = false;
+        double settled = NAN;
+        const bool ended =
+            std::isfinite(T) && (!fromLast || (g(T, settled) && std::fabs(settled) < enough));
+        if (ended && last.twoPhase) return T;
+      }
       newton = false;
-      if (std::isfinite(T) && last.twoPhase) return T;
     }
     // The fraction jumps where the split changes branch (CO2/CH4 30/70 at 55.6 kPa: from 0.5456
     // to one phase at 106.6457557 K), a bracket closed on it meets no set point between.
@@ -546,7 +551,6 @@ private:
   struct Point {
     double P, T, g;
   };
-  static bool byP_(const Point& p, const Point& q) { return p.P < q.P; }
 
   // Where the row keeps its sign at three points of the walk but comes nearest zero at the
   // middle one, it can cross zero and come back between them: two states the walk's steps pass
@@ -596,14 +600,14 @@ private:
         }
         // The three nearest the turn, the least |g| (or the end) in the middle.
         std::vector<Point> four{three[0], three[1], three[2], m};
-        std::sort(four.begin(), four.end(), byP_);
+        std::ranges::sort(four, {}, &Point::P);
         const auto least = [&](const Point& p) { return p.P == end.P ? -1.0 : std::fabs(p.g); };
         const std::size_t j = least(four[1]) <= least(four[2]) ? 0 : 1;
         three = {four[j], four[j + 1], four[j + 2]};
       }
     }
     points.insert(points.end(), found.begin(), found.end());
-    std::sort(points.begin(), points.end(), byP_);
+    std::ranges::sort(points, {}, &Point::P);
   }
 
   // An SA end stands only where no other state has its entropy at its fraction, which can
@@ -648,7 +652,7 @@ private:
           beyond = mid;
       }
     }
-    std::sort(points.begin(), points.end(), byP_);
+    std::ranges::sort(points, {}, &Point::P);
     turnsBack_(a, {Pend, Tend, 0.0}, points);
     std::vector<Point> met{{Pend, Tend, 0.0}};
     for (std::size_t k = 1; k < points.size(); ++k) {
@@ -667,7 +671,7 @@ private:
     }
     putBack_(end);
     if (met.size() < 2) return ended;
-    std::sort(met.begin(), met.end(), byP_);
+    std::ranges::sort(met, {}, &Point::P);
     std::ostringstream text;
     text.precision(10);
     text << "SA flash: the entropy specified is met by " << met.size()

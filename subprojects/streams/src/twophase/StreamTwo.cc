@@ -275,8 +275,7 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
     double found = NAN;
     for (const bool increasing : {true, false}) {
       Tlast = s.T.toDouble();
-      found = rootWithin(g, s.solver_.TOLF(), std::isfinite(start) && start > 0.0 ? start : 1e5,
-                         lowest, highest, increasing);
+      found = rootWithin(g, s.solver_.TOLF(), positiveOr(start, 1e5), lowest, highest, increasing);
       if (std::isfinite(found)) break;
     }
     if (std::isfinite(found)) {
@@ -489,8 +488,7 @@ bool FluidSteps<S, F>::saturation(S& s, int only, double P, double Tstart, Satur
     return std::isfinite(g);
   };
   const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
-  const double T0 =
-      std::clamp(std::isfinite(Tstart) && Tstart > 0.0 ? Tstart : 300.0, lowest, highest);
+  const double T0 = std::clamp(positiveOr(Tstart, 300.0), lowest, highest);
   // Where g > 0 at T0 (above the saturation) the search steps down by 3 %, far below the
   // critical pressure four at a time (the same bracket, within 80 steps); two kept with roots.
   std::pair<double, Saturation> last[2];

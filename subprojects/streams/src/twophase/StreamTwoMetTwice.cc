@@ -80,11 +80,10 @@ struct FluidSteps<S, F>::MetScan {
   // the bubble and the dew point start from the same two temperatures.
   void fillKOnly(double v) {
     std::tie(s.T_, s.P_) = TP(v);
-    for (const KeptK& k : keptKs)
-      if (k.v == v) {
-        K = k.K;
-        return;
-      }
+    if (const auto k = std::ranges::find(keptKs, v, &KeptK::v); k != keptKs.end()) {
+      K = k->K;
+      return;
+    }
     for (int i = 0; i < NCOMPONENTS; ++i) K[idx(i)] = components[i]->kvli(s.T_, s.P_).toDouble();
     if (keptKs.size() == 4) keptKs.erase(keptKs.begin());
     keptKs.push_back({v, K});
@@ -647,7 +646,7 @@ Verdict FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
   if ((activity && !std::is_base_of_v<FlashVlTx, F>) || z.size() != idx(NCOMPONENTS))
     return std::nullopt;
   // One component: its saturation is one temperature, settled where the flash starts.
-  if (std::count_if(z.begin(), z.end(), [](double v) { return v > 0.0; }) < 2) return std::nullopt;
+  if (presentCount(z) < 2) return std::nullopt;
   const bool h = fm == FlashMode::PH;
   const double spec = (rt ? s.rhoset_ : h ? s.Hset_ : s.Sset_).toDouble();
   const double fixed = (rt ? s.T_ : s.Pset_).toDouble();

@@ -128,13 +128,10 @@ Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& 
   const double a = s.alfa_.toDouble();
   if (eosV == nullptr || a == 1.0 || z.size() != idx(NCOMPONENTS)) return std::nullopt;
   double pseudoCritical = 0.0;
-  int present = 0;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (z[idx(i)] > 0.0) ++present;
+  for (int i = 0; i < NCOMPONENTS; ++i)
     pseudoCritical += z[idx(i)] * components[i]->Tc().toDouble();
-  }
   // One component splits at one temperature, judged on its saturation.
-  if (present < 2) return std::nullopt;
+  if (presentCount(z) < 2) return std::nullopt;
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
   const double P = s.P_.toDouble(), Tend = s.T_.toDouble();
@@ -145,7 +142,6 @@ Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& 
   if (a > 0.0 && !(eosV->beta_.toDouble() >= betac)) return std::nullopt;
   if (a == 0.0 && !(Tend > pseudoCritical && eosL->beta_.toDouble() < 1.5 * betac))
     return std::nullopt;
-  const double scale = std::max(std::fabs(spec), 1.0);
   const FlashState kept(static_cast<const F&>(s));
   // Where the feed all of one kind meets the value (each kind's rises with T), NaN if nowhere.
   auto kindMeets = [&](double kind) {
@@ -158,18 +154,14 @@ Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& 
     std::string why;
     try {
       if (!phaseSplit(*eosV, P, T, z, feedSplit, why, false)) return false;
-      s.P_ = Value(P, "Pa");
-      s.T_ = Value(T, "K");
-      s.alfa_ = Value(feedSplit.alfa);
-      for (int i = 0; i < NCOMPONENTS; ++i) s.kVL_[idx(i)] = Value(feedSplit.K[idx(i)]);
-      eosV->beta_ = Value(feedSplit.betaV);
-      eosL->beta_ = Value(feedSplit.betaL);
-      s.prepare_residuals();
-      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) / scale;
     } catch (Error&) {
       return false;
     }
-    return std::isfinite(g);
+    s.P_ = Value(P, "Pa");
+    for (int i = 0; i < NCOMPONENTS; ++i) s.kVL_[idx(i)] = Value(feedSplit.K[idx(i)]);
+    eosV->beta_ = Value(feedSplit.betaV);
+    eosL->beta_ = Value(feedSplit.betaL);
+    return ofKind(s, h, spec, feedSplit.alfa, T, g);
   };
   double other = NAN, otherAlfa = 0.0;
   if (a > 0.0) {

@@ -39,21 +39,9 @@ inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<do
   return s;
 }
 
-// The ideal split's vapour fraction: the sum's root in [0, 1], or the bound of one phase.
-inline double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) {
-  if (!(rachfordRiceSum(K, z, 0.0) > 0.0)) return 0.0;
-  if (!(rachfordRiceSum(K, z, 1.0) < 0.0)) return 1.0;
-  double lo = 0.0, hi = 1.0;
-  while (hi - lo > 1e-16) {
-    const double mid = 0.5 * (lo + hi);
-    if (mid <= lo || mid >= hi) break;
-    (rachfordRiceSum(K, z, mid) > 0.0 ? lo : hi) = mid;
-  }
-  return 0.5 * (lo + hi);
-}
-
 // The sum's root within its poles (a negative flash); -1: no K above 1, 2: none below it.
-inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::vector<double>& z) {
+inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::vector<double>& z,
+                                      double width = 1e-15) {
   double kmax = 0.0, kmin = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < z.size() && i < K.size(); ++i) {
     if (!(z[i] > 0.0)) continue;
@@ -66,11 +54,18 @@ inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::v
   const double span = hi - lo;
   lo += 1e-14 * span;
   hi -= 1e-14 * span;
-  for (int it = 0; it < 200 && hi - lo > 1e-15 * std::max(1.0, std::fabs(lo)); ++it) {
+  for (int it = 0; it < 200 && hi - lo > width * std::max(1.0, std::fabs(lo)); ++it) {
     const double m = 0.5 * (lo + hi);
     (rachfordRiceSum(K, z, m) > 0.0 ? lo : hi) = m;
   }
   return 0.5 * (lo + hi);
+}
+
+// The ideal split's vapour fraction: the sum's root in [0, 1], or the bound of one phase.
+inline double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) {
+  if (!(rachfordRiceSum(K, z, 0.0) > 0.0)) return 0.0;
+  if (!(rachfordRiceSum(K, z, 1.0) < 0.0)) return 1.0;
+  return rachfordRiceWithinPoles(K, z, 1e-16);
 }
 
 // A root of g(v, out) (false: no value), bracketed outwards from v0 in steps of 3 % within
@@ -176,6 +171,14 @@ std::string said(int precision, const Pieces&... pieces) {
   text.precision(precision);
   (text << ... << pieces);
   return text.str();
+}
+
+// A search's start: v where it is a positive number, else the default.
+inline double positiveOr(double v, double other) { return std::isfinite(v) && v > 0.0 ? v : other; }
+
+// The number of components w holds (above 0).
+inline long presentCount(const std::vector<double>& w) {
+  return std::count_if(w.begin(), w.end(), [](double v) { return v > 0.0; });
 }
 
 // The K-value estimate of a solid: it stays out of the vapour.

@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
         RepeatType{"StreamPengRobinsonLiquidVapor", Set::kernel, kernelCompositions, 23, 0, 31},
         RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 25, 0,
                    38},
-        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 26, 0, 16},
+        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 26, 0, 14},
         RepeatType{"StreamGerg2004LiquidVapor", Set::gerg, gergCompositions, 25, 0, 7}),
     [](const ::testing::TestParamInfo<RepeatType>& info) { return std::string(info.param.type); });
 

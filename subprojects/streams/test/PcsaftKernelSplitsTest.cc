@@ -1,6 +1,7 @@
 // PC-SAFT's kernel mixtures where a split's lighter phase is a dense fluid below its
-// pseudo-critical temperature, which the stream's vapour phase does not hold: a PH or PS of
-// a compressed liquid is not refused as met by such a split too.
+// pseudo-critical temperature, which the stream's vapour phase does not hold: a PT there is
+// refused naming the split, and a PH or PS of a compressed liquid is not refused as met by
+// such a split too.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,8 +10,11 @@
 #include <tuple>
 #include <vector>
 
+#include "EosSplitChecker.h"
 #include "FlashSweep.h"
 #include "StreamChecks.h"
+#include "orvan/phases/Generic.h"
+#include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/Stream.h"
 
 using teststreams::total;
@@ -26,6 +30,78 @@ std::unique_ptr<Stream> fresh(const std::vector<double>& z, double P, double T) 
                                              Orvan::Persistency::Defaults("S", "kernel"));
   teststreams::setFeed(*s, P, T, 0.001, z);
   return s;
+}
+
+// CO2/CH4 30/70 at 98,506 Pa below 112.82 K splits into two liquids, each far above the
+// critical packing fraction (0.14) and below its pseudo-critical temperature (the CH4-rich
+// one's 205 K at 100 K), lowering the feed liquid's Gibbs energy by 0.817 RT at 50 K, 0.035 RT
+// at 97.1 K and 5e-8 RT at 112.8 K: no liquid-vapour state. The PT is refused naming the split
+// (the independent checker finds it stable at the same fraction, to 1e-6) rather than the
+// vapour phase's packing fraction alone.
+TEST_F(PcsaftKernelSplits, TwoLiquidsAreRefusedAsSuch) {
+  const std::vector<double> z2 = {0.3, 0.7, 0, 0, 0};
+  const double P = 98506.1205;
+  const struct Case {
+    double T, alfa;  // K, the CH4-rich liquid's fraction
+  } cases[] = {{50.0, 0.70012962}, {100.0, 0.75362074}, {112.8, 0.99846566}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.T) + " K");
+    auto s = fresh(z2, P, c.T);
+    std::string thrown;
+    ASSERT_TRUE(teststreams::runFlash(*s, thrown)) << thrown;
+    EXPECT_TRUE(teststreams::recordedError(*s, "splits into a dense fluid of"))
+        << teststreams::messages(*s);
+    EXPECT_NEAR(teststreams::vapourFraction(*s), c.alfa, 1e-6);
+    auto& eos =
+        dynamic_cast<Phase::EosInterface&>(dynamic_cast<Phase::Generic&>(s->at("Vphase")).model());
+    teststreams::EosSplitChecker checker(eos);
+    double alfa = 0.0;
+    ASSERT_TRUE(teststreams::stableTwoPhaseSplit(checker, P, c.T, z2, alfa));
+    EXPECT_NEAR(alfa, c.alfa, 1e-6);
+  }
+}
+
+// The region below the bubble points of CO2/CH4 5/95, 30/70 and 70/30 at 56 kPa to 309 kPa,
+// 50 K to 140 K by 15 K: each success agrees with the independent checker (a liquid where it finds
+// no stable split, else its fraction to 1e-6), each refusal of two liquids is a split it finds
+// stable.
+TEST_F(PcsaftKernelSplits, BelowTheBubblePoint) {
+  int liquids = 0, splits = 0, twoLiquids = 0, errors = 0, wrong = 0;
+  std::string wrongs;
+  for (const std::vector<double>& z :
+       {z4, std::vector<double>{0.3, 0.7, 0, 0, 0}, std::vector<double>{0.7, 0.3, 0, 0, 0}})
+    for (double P : {55602.896, 98506.1205, 309168.204})
+      for (double T = 50.0; T <= 140.0; T += 15.0) {
+        auto s = fresh(z, P, T);
+        std::string thrown;
+        const bool done = teststreams::runFlash(*s, thrown);
+        auto& eos = dynamic_cast<Phase::EosInterface&>(
+            dynamic_cast<Phase::Generic&>(s->at("Vphase")).model());
+        teststreams::EosSplitChecker checker(eos);
+        double alfa = 0.0;
+        const bool split = teststreams::stableTwoPhaseSplit(checker, P, T, z, alfa);
+        const double a = teststreams::vapourFraction(*s);
+        bool right = true;
+        if (done && s->errors.value.empty()) {
+          ++(a == 0.0 ? liquids : splits);
+          right = split ? std::fabs(a - alfa) <= 1e-6 : a == 0.0 || a == 1.0;
+        } else if (teststreams::recordedError(*s, "splits into a dense fluid of")) {
+          ++twoLiquids;
+          right = split && std::fabs(a - alfa) <= 1e-6;
+        } else {
+          ++errors;
+        }
+        if (!right) {
+          ++wrong;
+          wrongs += std::to_string(z[0]) + " CO2, " + std::to_string(P) + " Pa, " +
+                    std::to_string(T) + " K; ";
+        }
+      }
+  EXPECT_EQ(wrong, 0) << wrongs;
+  EXPECT_EQ(liquids, 8);
+  EXPECT_EQ(splits, 18);
+  EXPECT_EQ(twoLiquids, 37);
+  EXPECT_EQ(errors, 0);
 }
 
 // The PH or PS of the PT state at (P, T) from a fresh stream 10 K above; its error, if any.

@@ -72,8 +72,8 @@ public:
   FlashOutcome judge(const FlashOutcome& sofar) {
     const FlashMode fm = s_.flashMode_;
     if (eosV_ == nullptr || eosL_ == nullptr || z_.empty()) return refuseThirdPhase_(sofar);
-    return refuseThirdPhase_(fm == FlashMode::PA || fm == FlashMode::SA ? judgeFraction_(sofar)
-                                                                        : judgeState_(sofar));
+    if (fm == FlashMode::PA) return judgeFraction_(sofar);
+    return refuseThirdPhase_(fm == FlashMode::SA ? judgeFraction_(sofar) : judgeState_(sofar));
   }
 
 private:
@@ -408,7 +408,8 @@ private:
     // The judge's evaluations worked on the models: they hold the state again.
     s_.residualsMissTolerance_();
     bool holds = formed && apart > 1e-5 && !(rhoV > rhoL);
-    if (holds && a > 0.0 && a < 1.0) {
+    const bool inside = a > 0.0 && a < 1.0;
+    if (holds && inside) {
       holds = split.twoPhase && std::fabs(split.alfa - a) <= 1e-5;
       for (std::size_t i = 0; holds && i < n; ++i)
         holds = std::fabs(s_.y_[i].toDouble() / sumy - split.y[i]) <= 1e-5;
@@ -417,26 +418,21 @@ private:
       // split's (water in methane below its dew point splits at 1 - 1.2e-6 into a trace).
       holds = onSplit_(split, a);
     }
-    // At a bound the phase about to form stands on a stable root of its own kind: one held
-    // at its branch's end, or off its own branch, makes no saturation.
-    std::string incipient;
-    if (holds && (a <= 0.0 || a >= 1.0)) {
-      const bool vapour = a <= 0.0;
-      if (s_.absentEnd_().phase == (vapour ? 0 : 1)) {
-        incipient = "has no root of its own kind";
-      } else if (const std::string off = offBranch_(vapour); !off.empty()) {
-        incipient = "lies off its own branch: " + off;
-      }
-      holds = incipient.empty();
-    }
-    if (holds) return {};
+    // Each phase, at a bound the one about to form, on its own stable branch (a PC-SAFT vapour
+    // of 90 % water at 9.56 MPa and 124.57 K, past its critical packing, is a second liquid).
+    const std::string off = !holds   ? std::string()
+                            : inside ? offBranch_(true) + offBranch_(false)
+                                     : offBranch_(a <= 0.0);
+    if (off.empty() && holds) return {};
     const std::string at = said(10, " at ", P, " Pa and ", T, " K");
+    const std::string phase = inside     ? "split"
+                              : a <= 0.0 ? "vapour about to form"
+                                         : "liquid about to form";
     const std::string why =
-        !(apart > 1e-5)      ? std::string("both phases are the feed on one root")
-        : rhoV > rhoL        ? std::string("its vapour is denser than its liquid")
-        : !incipient.empty() ? "the " + std::string(a <= 0.0 ? "vapour" : "liquid") +
-                                   " about to form" + at + " " + incipient
-        : !formed ? "its phase split" + at + " cannot be formed"
+        !(apart > 1e-5) ? std::string("both phases are the feed on one root")
+        : rhoV > rhoL   ? std::string("its vapour is denser than its liquid")
+        : !off.empty()  ? "the " + phase + at + " lies off its own branch: " + off
+        : !formed       ? "its phase split" + at + " cannot be formed"
         : split.twoPhase
             ? "its phase split" + at + said(10, " has the vapour fraction ", split.alfa)
             : "it is one phase" + at + ", on another root";
@@ -446,7 +442,7 @@ private:
 
   // The temperature at which the feed's split at P has the vapour fraction a (at a bound,
   // inside it), a one-phase split counting as +1 or -1: Newton's method from T0 and slope,
-  // else bracketed from T0 and closed to 1e-7 or 1e-9 of T. NaN where none; last the split.
+  // else bracketed from T0 and closed to 1e-12 or 1e-9 of T. NaN where none; last the split.
   double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
                               double* slope) {
     const bool bound = a <= 0.0 || a >= 1.0;
@@ -464,6 +460,10 @@ private:
         // the square of its distance from the bound bends the other way and keeps it inside.
         const double d = a <= 0.0 ? last.alfa : 1.0 - last.alfa;
         out = (a <= 0.0 ? 1.0 : -1.0) * (d * d - inside * inside);
+      } else if (!newton && !vapourHolds(*eosV_, T, last.y, last.betaV)) {
+        // A lighter phase denser than the vapour holds is none (CH4/CO2 60/40 in GERG at 55.6
+        // kPa: a dense fluid of 0.6 below 106.97 K, a vapour of 0.457 to 1 above, 0.5 at 107.90).
+        out = -1.0;
       } else {
         out = last.alfa - target;
       }
@@ -489,7 +489,7 @@ private:
     }
     // The fraction jumps where the split changes branch (CO2/CH4 30/70 at 55.6 kPa: from 0.5456
     // to one phase at 106.6457557 K), a bracket closed on it meets no set point between.
-    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-7, 1e-9, 100.0);
+    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-12, 1e-9, 100.0);
     return std::isfinite(T) && last.twoPhase ? T : NAN;
   }
 
@@ -700,11 +700,16 @@ private:
     const double set = s_.Vphase->fraction.toDouble();
     double a = ended_(sofar) ? s_.alfa_.toDouble() : s_.fluidFractionSet_(Value(set)).toDouble();
     if ((set == 0.0 || set == 1.0) && std::fabs(a - set) <= 1e-9) a = set;
-    std::string refused;
-    if (ended_(sofar)) {
-      refused = fractionRefused_();
-      if (refused.empty()) return metElsewhere_(sofar, a);
-    }
+    // A PA end where the fluid holds three phases is no state either, and the search runs (CO2
+    // and CH4 with 5.8 % water at 547.7 kPa: 186.16 K, below 196.08 K where the water splits).
+    auto refusal = [&](const FlashOutcome& v) {
+      const std::string why = fractionRefused_();
+      if (!why.empty() || s_.flashMode_ != FlashMode::PA) return why;
+      const FlashOutcome judged = refuseThirdPhase_(v);
+      return judged.succeeded() ? std::string() : judged.message;
+    };
+    std::string refused = ended_(sofar) ? refusal(sofar) : std::string();
+    if (ended_(sofar) && refused.empty()) return metElsewhere_(sofar, a);
     // Elsewhere PA seeks the temperature at which the feed's split at Pset has the fraction,
     // SA the pressure at which that split has the entropy, and the Newton solve polishes it.
     const FlashState start = keep_();
@@ -728,7 +733,7 @@ private:
       s_.alfa_ = Value(a);
       const FlashOutcome polished = polish_(Pfound, found);
       if (ended_(polished)) {
-        const std::string again = fractionRefused_();
+        const std::string again = refusal(polished);
         if (again.empty()) return metElsewhere_(polished, a);
         if (refused.empty()) refused = again;
       }

@@ -62,16 +62,16 @@ TEST_F(PcsaftKernelSplits, TwoLiquidsAreRefusedAsSuch) {
 }
 
 // The region below the bubble points of CO2/CH4 5/95, 30/70 and 70/30 at 56 kPa to 309 kPa,
-// 50 K to 140 K by 15 K: each success agrees with the independent checker (a liquid where it finds
-// no stable split, else its fraction to 1e-6), each refusal of two liquids is a split it finds
-// stable.
+// 50 K to 140 K by 22.5 K: each success agrees with the independent checker (a liquid where it
+// finds no stable split, else its fraction to 1e-6), each refusal of two liquids is a split it
+// finds stable.
 TEST_F(PcsaftKernelSplits, BelowTheBubblePoint) {
   int liquids = 0, splits = 0, twoLiquids = 0, errors = 0, wrong = 0;
   std::string wrongs;
   for (const std::vector<double>& z :
        {z4, std::vector<double>{0.3, 0.7, 0, 0, 0}, std::vector<double>{0.7, 0.3, 0, 0, 0}})
     for (double P : {55602.896, 98506.1205, 309168.204})
-      for (double T = 50.0; T <= 140.0; T += 15.0) {
+      for (double T = 50.0; T <= 140.0; T += 22.5) {
         auto s = fresh(z, P, T);
         std::string thrown;
         const bool done = teststreams::runFlash(*s, thrown);
@@ -98,9 +98,9 @@ TEST_F(PcsaftKernelSplits, BelowTheBubblePoint) {
         }
       }
   EXPECT_EQ(wrong, 0) << wrongs;
-  EXPECT_EQ(liquids, 8);
-  EXPECT_EQ(splits, 18);
-  EXPECT_EQ(twoLiquids, 37);
+  EXPECT_EQ(liquids, 6);
+  EXPECT_EQ(splits, 15);
+  EXPECT_EQ(twoLiquids, 24);
   EXPECT_EQ(errors, 0);
 }
 

@@ -128,7 +128,7 @@ TEST_F(TrivialSplit, DISABLED_SweepCounts) {
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(right, 54);
   // Most refusals name the feed on one root, where the solve has met its rows.
-  EXPECT_EQ(refused, 70);
+  EXPECT_EQ(refused, 66);
   // The solver's own failures (plateau, iteration limit, no headway), none a success.
-  EXPECT_EQ(failed, 38);
+  EXPECT_EQ(failed, 42);
 }

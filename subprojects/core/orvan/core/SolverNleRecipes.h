@@ -91,7 +91,8 @@ private:
   std::string evaluationError_;
   // The last line search accepted its first trial, the whole step.
   bool fullStep_ = false;
-  // The length of the trial the last line search accepted, as a share of its step.
+  // The length of the trial the last line search accepted, as a share of its step (of the
+  // Newton step where the cap cut one that runs out of range, see runsOutOfRange_).
   double stepLength_ = 1.0;
   // The residuals at the start of the line search meet TOLF.
   bool startMet_ = false;
@@ -103,6 +104,9 @@ private:
   // unknowns' size, as the step test measures them), no unknown's correction exceeds a tenth
   // of its size and none changed sign. Uses the factors of the iteration.
   bool wholeStepContracts_();
+  // Whether the Newton step's largest move (at xold_) takes its unknown, more than its
+  // scaling's width from the scaling's centre, further away; false without scalings.
+  bool runsOutOfRange_() const;
   std::vector<double> simplified_;
   bool contractingSteps_ = false;
   int headwayWindow_ = 0;

@@ -428,6 +428,9 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
   sum = std::sqrt(sum);
   // One pass for the scaled step, the slope and the relative step length.
   const bool shorten = sum > stpmax;
+  // The share of the Newton step the judge of headway weighs: a cut by the cap counts where
+  // the step runs an unknown out of its scaling's range (see runsOutOfRange_).
+  const double share = shorten && runsOutOfRange_() ? stpmax / sum : 1.0;
   double* p = p_.data();
   const double* g = g_.data();
   const double* xold = xold_.data();
@@ -512,7 +515,7 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
       // already), and any other below the start's f is kept as the best point found.
       if (!startMet_ && f <= fold + std::min(0.0, ALF_ * alam * slope)) {
         fullStep_ = alam == 1.0;
-        stepLength_ = alam;
+        stepLength_ = alam * share;
         return SolverResult::converged;
       }
       ORVAN_LOG_ADJ(4, verbosityOffset_ - 2,
@@ -528,7 +531,7 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     // is no worse than the start: never a point worse than the start.
     if (f <= fold + std::min(0.0, ALF_ * alam * slope)) {
       fullStep_ = alam == 1.0;
-      stepLength_ = alam;
+      stepLength_ = alam * share;
       return SolverResult::converged;
     }
     // f weighs residuals by their fixed scales: where a residual that is heavy per unit
@@ -594,6 +597,23 @@ SolverResult SolverNleRecipes::lnsrch_(double fold, double& f, double stpmax) {
     ORVAN_LOG_ADJ(4, verbosityOffset_ - 2, "Lambda = " << alam);
     if (std::isnan(alam)) return keepBelowStart(SolverResult::nanStep);
   }
+}
+
+// A scaling that puts a bound at infinity makes a row whose root lies past the bound
+// hyperbolic out there: its Newton step grows as the square of the scaled unknown, the cap's
+// share of it shrinks and the search creeps outwards for hundreds of iterations (a vapour's
+// density run to its bound: from 25 on, the centre 5.5 and the width 9). Within the width of
+// the centre (a liquid's density that turns at 0.07 near its lower bound) or back towards it
+// (a vapour's density at 10 kPa, from -1829) the cap's cut is the search's own.
+bool SolverNleRecipes::runsOutOfRange_() const {
+  const auto* ad = dynamic_cast<const ObjectiveNleAd*>(&objective_);
+  if (ad == nullptr) return false;
+  const auto widest = std::max_element(
+      p_.begin(), p_.end(), [](double a, double b) { return std::fabs(a) < std::fabs(b); });
+  const auto k = static_cast<std::size_t>(widest - p_.begin());
+  const Scaler& scaler = ad->scaler(static_cast<unsigned>(k));
+  const double off = xold_[k] - 0.5 * (scaler.ymin() + scaler.ymax());
+  return std::fabs(off) > std::fabs(scaler.deltay()) && off * *widest > 0.0;
 }
 
 bool SolverNleRecipes::wholeStepContracts_() {

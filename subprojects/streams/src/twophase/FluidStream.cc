@@ -303,17 +303,19 @@ void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Va
   // calculation's.
   if (fractionSet) this->alfa_ = fluidFractionSet_(Vphase->fraction);
   this->calculateSplit(z);
-  // The vapour's branch ends below the mechanical-critical temperature of its composition: in
-  // PA that of this split at the set fraction, not of the phase's placeholders or last state
-  // (a dense N2-rich vapour beside CO2 at 17 MPa, bounded as CO2-rich, stalled near 168 K).
-  // Only the end moves; a split at a guessed fraction or pressure (SA) judges no better.
+  // The densities start and the vapour's branch ends by this calculation alone: at equal
+  // fractions as on a fresh stream, not at a last state's (a repeated start ended elsewhere);
+  // in PA at this split's vapour (a dense N2-rich one at 17 MPa, bounded as CO2-rich, stalled),
+  // which in PT ended a three-phase gas as two phases and in SA crept from a dew point.
+  const std::vector<Value> even(idx(NCOMPONENTS), One / NCOMPONENTS);
+  for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
+    if (Phase::DensityUnknown* density = Phase::densityUnknown(phase->model()))
+      density->estimateUnknown(P, T, Vector(even), phase->phaseType());
   Phase::DensityUnknown* vapour = Phase::densityUnknown(VphaseGeneric->model());
   const Value& sumy = this->Sumx(this->vphaseIndex_);
   if (fm == FlashMode::PA && vapour != nullptr && sumy.toDouble() > 0.0) {
-    std::vector<Value> y(idx(NCOMPONENTS));
-    for (int i = 0; i < NCOMPONENTS; ++i) y[idx(i)] = this->X(this->vphaseIndex_)[i] / sumy;
     const Value start = vapour->unknown();
-    vapour->estimateUnknown(P, T, Vector(y), Vphase->phaseType());
+    vapour->estimateUnknown(P, T, this->X(this->vphaseIndex_), Vphase->phaseType());
     vapour->unknown() = start;
   }
   ORVAN_LOG_AS(function.c_str(), 4, "Done estimating alfa = " << printed(this->alfa_));

@@ -266,7 +266,7 @@ Tally sweep(Judge& judge, const std::vector<double>& temperatures,
 // is wrong. The errors besides the three-phase refusals are water in liquid N2 above the
 // saturation pressure, where water forms a second liquid: the pair is two liquids, the
 // N2-rich one denser than the equation's critical packing fraction, which the stream's
-// vapour may not be ("no vapour").
+// vapour may not be (refused naming that dense fluid).
 TEST_F(PcsaftCold, AroundNitrogensSaturationNoSuccessIsWrong) {
   Judge judge(eosOf(holder_->Tphase));
   const Tally t = sweep(judge, {105.0, 112.0, 120.0}, {0.99, 0.999, 0.9999, 1.001});
@@ -274,8 +274,8 @@ TEST_F(PcsaftCold, AroundNitrogensSaturationNoSuccessIsWrong) {
   EXPECT_EQ(t.onePhase, 43);
   EXPECT_EQ(t.atTheBound, 0);
   EXPECT_EQ(t.twoPhase, 19);
-  EXPECT_EQ(t.threePhase, 4);
-  EXPECT_EQ(t.otherErrors, 6);
+  EXPECT_EQ(t.threePhase, 6);
+  EXPECT_EQ(t.otherErrors, 4);
   EXPECT_EQ(t.errorsWithASplit, 4);
 }
 
@@ -290,8 +290,8 @@ TEST_F(PcsaftCold, DISABLED_AroundNitrogensSaturationFine) {
   EXPECT_EQ(t.onePhase, 133);
   EXPECT_EQ(t.atTheBound, 0);
   EXPECT_EQ(t.twoPhase, 79);
-  EXPECT_EQ(t.threePhase, 13);
-  EXPECT_EQ(t.otherErrors, 15);
+  EXPECT_EQ(t.threePhase, 17);
+  EXPECT_EQ(t.otherErrors, 11);
   EXPECT_EQ(t.errorsWithASplit, 11);
 }
 

@@ -355,14 +355,16 @@ private:
       }
     }
     const std::string missed = s_.residualsMissTolerance_();
-    if (missed.empty() && (!densityRefusal_ || densityRefusal_().empty())) return s_.judged_(0);
+    // A split whose lighter phase is dense is no state (three where a phase splits again).
+    const bool dense = found.twoPhase && !vapourHolds(*eosV_, Tfound, found.y, found.betaV);
+    if (missed.empty() && !dense && (!densityRefusal_ || densityRefusal_().empty()))
+      return s_.judged_(0);
     // No state: the code says so even where the polish's own end returned 0.
-    std::string why = missed.empty() ? densityRefusal_()
-                                     : "flash: the phase split at its state is no solution of "
-                                       "the stream's equations, " +
-                                           missed;
-    // A split whose lighter phase is dense, unless a phase splits again (three phases).
-    if (found.twoPhase && !vapourHolds(*eosV_, Tfound, found.y, found.betaV)) {
+    std::string why = missed.empty() && !dense ? densityRefusal_()
+                                               : "flash: the phase split at its state is no "
+                                                 "solution of the stream's equations, " +
+                                                     missed;
+    if (dense) {
       std::string again;
       why = thirdPhase(*eosV_, Pfound, Tfound, found.x, found.y, again)
                 ? threePhases(Pfound, Tfound, again)

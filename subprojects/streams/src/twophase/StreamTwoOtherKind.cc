@@ -214,7 +214,8 @@ Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& 
           auto inside = [&](double u, double& out) { return ofSplit(onto(u), out); };
           const double u =
               rootWithin(inside, s.solver_.TOLF(), 1.0, 1.0, 1.03, gHi > g, 1e-11, 1e-11);
-          if (std::isfinite(u) && feedSplit.twoPhase) {
+          if (std::isfinite(u) && feedSplit.twoPhase &&
+              vapourHolds(*eosV, onto(u), feedSplit.y, feedSplit.betaV)) {
             other = onto(u);
             otherAlfa = feedSplit.alfa;
           }

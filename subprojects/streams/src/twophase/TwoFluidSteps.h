@@ -39,9 +39,18 @@ inline double rachfordRiceSum(const std::vector<double>& K, const std::vector<do
   return s;
 }
 
+// The sum's root in [lo, hi], where it falls through zero, bisected to width * max(1, |lo|)
+// or to neighbouring doubles.
+inline double rachfordRiceRoot(const std::vector<double>& K, const std::vector<double>& z,
+                               double lo, double hi, double width) {
+  for (double m = 0.5 * (lo + hi);
+       lo < m && m < hi && hi - lo > width * std::max(1.0, std::fabs(lo)); m = 0.5 * (lo + hi))
+    (rachfordRiceSum(K, z, m) > 0.0 ? lo : hi) = m;
+  return 0.5 * (lo + hi);
+}
+
 // The sum's root within its poles (a negative flash); -1: no K above 1, 2: none below it.
-inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::vector<double>& z,
-                                      double width = 1e-15) {
+inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::vector<double>& z) {
   double kmax = 0.0, kmin = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < z.size() && i < K.size(); ++i) {
     if (!(z[i] > 0.0)) continue;
@@ -50,22 +59,15 @@ inline double rachfordRiceWithinPoles(const std::vector<double>& K, const std::v
   }
   if (!(kmax > 1.0)) return -1.0;
   if (!(kmin < 1.0)) return 2.0;
-  double lo = 1.0 / (1.0 - kmax), hi = 1.0 / (1.0 - kmin);
-  const double span = hi - lo;
-  lo += 1e-14 * span;
-  hi -= 1e-14 * span;
-  for (int it = 0; it < 200 && hi - lo > width * std::max(1.0, std::fabs(lo)); ++it) {
-    const double m = 0.5 * (lo + hi);
-    (rachfordRiceSum(K, z, m) > 0.0 ? lo : hi) = m;
-  }
-  return 0.5 * (lo + hi);
+  const double lo = 1.0 / (1.0 - kmax), hi = 1.0 / (1.0 - kmin), span = hi - lo;
+  return rachfordRiceRoot(K, z, lo + 1e-14 * span, hi - 1e-14 * span, 1e-15);
 }
 
 // The ideal split's vapour fraction: the sum's root in [0, 1], or the bound of one phase.
 inline double rachfordRice(const std::vector<double>& K, const std::vector<double>& z) {
   if (!(rachfordRiceSum(K, z, 0.0) > 0.0)) return 0.0;
   if (!(rachfordRiceSum(K, z, 1.0) < 0.0)) return 1.0;
-  return rachfordRiceWithinPoles(K, z, 1e-16);
+  return rachfordRiceRoot(K, z, 0.0, 1.0, 1e-16);
 }
 
 // A root of g(v, out) (false: no value), bracketed outwards from v0 in steps of 3 % within
@@ -130,8 +132,7 @@ double rootOutwards(G&& g, double v0, double lowest, double highest, bool increa
 // A jump (see rootOutwards) is told apart from a root only while |g| stays above tolerance.
 template <class G>
 double rootWithin(G&& g, double tolerance, double v0, double lowest, double highest,
-                  bool increasing, double enough = 1e-14, double width = 1e-13,
-                  double jump = 0.0) {
+                  bool increasing, double enough = 1e-14, double width = 1e-13, double jump = 0.0) {
   const double v = rootOutwards(g, v0, lowest, highest, increasing, enough, width, jump, tolerance);
   constexpr double none = std::numeric_limits<double>::quiet_NaN();
   double there = none;

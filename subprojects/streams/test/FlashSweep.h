@@ -74,6 +74,22 @@ protected:
   std::unique_ptr<Stream> holder_;
 };
 
+// A test over parameters that each name their set: the set's components, with PC-SAFT's
+// parameters held where the set needs them.
+template <class Param>
+class WithSetOf : public testing::TestWithParam<Param> {
+protected:
+  void SetUp() override {
+    install(this->GetParam().set);
+    if (this->GetParam().set == Set::pcsaft) holder_ = pcsaftParameters();
+  }
+  void TearDown() override {
+    holder_.reset();
+    uninstall(this->GetParam().set);
+  }
+  std::unique_ptr<Stream> holder_;
+};
+
 // Runs the stream's flash; false where it threw, with the message in thrown.
 inline bool runFlash(Stream& s, std::string& thrown) {
   try {

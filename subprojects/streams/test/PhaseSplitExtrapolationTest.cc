@@ -85,8 +85,8 @@ TEST_F(RichGasSplit, NearTheCricondenbarInATenthOfThePlainSteps) {
 
 // 9 to 12 MPa, 230 to 290 K: the plain substitution's kinds, and its vapour fractions' sum but
 // for 2.134e-4 at 10.75 MPa and 255 K, where it stopped at its limit of 4,000 steps at a change
-// of 7.9e-8 (now 2,361 steps to 1.5e-12; creeping as it does there, an end settled on another
-// path lies 5e-7 away); the plain steps 44,646, now 15,773.
+// of 7.9e-8 (with the extrapolation 2,361 steps to 1.5e-12; creeping as it does there, an end
+// settled on another path lies 5e-7 away); the plain steps 44,646, with it 15,773.
 TEST_F(RichGasSplit, AroundTheCricondenbarTheSplitsOfThePlainSteps) {
   const Counts c = sweep(modelOf(*model_), richGas, 9e6, 12e6, 0.25e6, 230.0, 290.0, 2.5);
   EXPECT_EQ(c.splits, 325);

@@ -52,7 +52,7 @@ TEST_F(NewtonHeadway, FlashesThatCreptEndAtTheirStateInFewIterations) {
                                  {pr, &sourGas, 457.894737, 17716.0054, false, 1.0, 100},
                                  {pr, &sourGas, 457.894737, 17716.0054, true, 1.0, 100},
                                  {srk, &sourGas, 457.894737, 1e4, false, 1.0, 100},
-                                 // 1201, 1151, 1193 and 1216 Newton iterations before.
+                                 // Creeping to the scaling's pole: 1,150 to 1,220 iterations.
                                  {pr, &sourGas, 236.842105, 3e7, false, 0.9424700350, 100},
                                  {pr, &sourGas, 236.842105, 3e7, true, 0.9424700350, 100},
                                  {pr, &sourGas, 255.263158, 3e7, true, 0.9429125997, 100},
@@ -117,8 +117,8 @@ TEST_F(NewtonHeadway, TheGridAroundThemEndsAtItsStates) {
 }
 
 // Three temperatures by three pressures around the cold dense states (at 218 K the PT flash is
-// refused: its dense fluid lies past the vapour's critical density). Before, 24 of the 30
-// flashes took 500 Newton iterations or more.
+// refused: its dense fluid lies past the vapour's critical density). Creeping to the scaling's
+// pole, 24 of the 30 flashes take 500 Newton iterations or more.
 TEST_F(NewtonHeadway, TheColdDenseGridAroundThemEndsAtItsStates) {
   const Around a =
       aroundTheStates({218.421053, 236.842105, 255.263158}, {9558497.852, 16933839.953, 3e7});

@@ -115,18 +115,7 @@ double ptFraction(const Case& c, double P, double T) {
   return s->errors.value.empty() ? teststreams::vapourFraction(*s) : NAN;
 }
 
-class PaBack : public ::testing::TestWithParam<Case> {
-protected:
-  void SetUp() override {
-    teststreams::install(GetParam().set);
-    if (GetParam().set == Set::pcsaft) holder_ = teststreams::pcsaftParameters();
-  }
-  void TearDown() override {
-    holder_.reset();
-    teststreams::uninstall(GetParam().set);
-  }
-  std::unique_ptr<Stream> holder_;
-};
+class PaBack : public teststreams::WithSetOf<Case> {};
 
 TEST_P(PaBack, EndsAtTheState) {
   const Case& c = GetParam();

@@ -172,18 +172,9 @@ std::vector<Family> families() {
 
 void PrintTo(const Family& f, std::ostream* os) { *os << f.type; }
 
-class SaFlash : public testing::TestWithParam<Family> {
+class SaFlash : public teststreams::WithSetOf<Family> {
 protected:
-  void SetUp() override {
-    teststreams::install(GetParam().set);
-    if (GetParam().set == Set::pcsaft) holder_ = teststreams::pcsaftParameters();
-  }
-  void TearDown() override {
-    holder_.reset();
-    teststreams::uninstall(GetParam().set);
-  }
   orvantesting::ScopedComponents scoped_;
-  std::unique_ptr<Stream> holder_;
 };
 
 TEST_P(SaFlash, EntropyAndFractionGiveThePaEndBack) {

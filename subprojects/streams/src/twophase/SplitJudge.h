@@ -447,10 +447,12 @@ private:
                               double* slope) {
     const bool bound = a <= 0.0 || a >= 1.0;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
+    const double enough = bound ? 1e-2 * inside * inside : 1e-7;
     bool newton = false, warm = false;
     // A one-phase split counts by its kind alone, and only a two-phase one ends the search.
     // Newton's secants take its fraction, 0 or 1, which the split's own meets at the boundary:
     // a secant to +-1 creeps (the kernel gas in PR at 1e-5 Pa took 30 splits from 130 K).
+    // Near the fraction the splits are full ones: the one the Newton ends on is its own check.
     auto g = [&](double T, double& out) {
       if (!split_(P, T, last, false, warm ? last : Split{})) return false;
       if (!last.twoPhase && !newton) {
@@ -467,19 +469,19 @@ private:
       } else {
         out = last.alfa - target;
       }
+      warm = warm && !(std::fabs(out) < 100.0 * enough);
       return std::isfinite(out);
     };
     const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
     if (slope != nullptr) {
       newton = true;
-      const double enough = bound ? 1e-2 * inside * inside : 1e-7, slope0 = *slope;
+      const double slope0 = *slope;
       // Each split from the last (warm) first: the end stands where the full split there meets
       // the fraction too, else the full splits' secants run again from T0.
       for (const bool fromLast : {true, false}) {
         warm = fromLast;
         *slope = slope0;
         const double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
-        warm = false;
         double settled = NAN;
         const bool ended =
             std::isfinite(T) && (!fromLast || (g(T, settled) && std::fabs(settled) < enough));
@@ -648,10 +650,7 @@ private:
       double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
       for (int k = 0; k < 4; ++k) {
         const double mid = std::sqrt(P * beyond);
-        if (step(mid))
-          P = mid;
-        else
-          beyond = mid;
+        (step(mid) ? P : beyond) = mid;
       }
     }
     std::ranges::sort(points, {}, &Point::P);

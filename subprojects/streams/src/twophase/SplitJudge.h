@@ -475,19 +475,15 @@ private:
     const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
     if (slope != nullptr) {
       newton = true;
-      const double slope0 = *slope;
       // Each split from the last (warm) first: the end stands where the full split there meets
-      // the fraction too, else the full splits' secants run again from T0.
-      for (const bool fromLast : {true, false}) {
-        warm = fromLast;
-        *slope = slope0;
-        const double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
-        double settled = NAN;
-        const bool ended =
-            std::isfinite(T) && (!fromLast || (g(T, settled) && std::fabs(settled) < enough));
-        if (ended && last.twoPhase) return T;
-      }
+      // the fraction too, else the bracket seeks it from T0.
+      warm = true;
+      const double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
+      double settled = NAN;
+      if (std::isfinite(T) && g(T, settled) && std::fabs(settled) < enough && last.twoPhase)
+        return T;
       newton = false;
+      warm = false;
     }
     // The fraction jumps where the split changes branch (CO2/CH4 30/70 at 55.6 kPa: from 0.5456
     // to one phase at 106.6457557 K), a bracket closed on it meets no set point between.

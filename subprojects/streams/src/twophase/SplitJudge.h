@@ -646,7 +646,10 @@ private:
       double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
       for (int k = 0; k < 4; ++k) {
         const double mid = std::sqrt(P * beyond);
-        (step(mid) ? P : beyond) = mid;
+        if (step(mid))
+          P = mid;
+        else
+          beyond = mid;
       }
     }
     std::ranges::sort(points, {}, &Point::P);

@@ -273,8 +273,8 @@ TEST_F(PcsaftCold, AroundNitrogensSaturationNoSuccessIsWrong) {
   EXPECT_EQ(t.wrong, 0);
   EXPECT_EQ(t.onePhase, 43);
   EXPECT_EQ(t.atTheBound, 0);
-  EXPECT_EQ(t.twoPhase, 19);
-  EXPECT_EQ(t.threePhase, 6);
+  EXPECT_EQ(t.twoPhase, 21);
+  EXPECT_EQ(t.threePhase, 4);
   EXPECT_EQ(t.otherErrors, 4);
   EXPECT_EQ(t.errorsWithASplit, 4);
 }
@@ -289,8 +289,8 @@ TEST_F(PcsaftCold, DISABLED_AroundNitrogensSaturationFine) {
   EXPECT_EQ(t.wrong, 0);
   EXPECT_EQ(t.onePhase, 133);
   EXPECT_EQ(t.atTheBound, 0);
-  EXPECT_EQ(t.twoPhase, 79);
-  EXPECT_EQ(t.threePhase, 17);
+  EXPECT_EQ(t.twoPhase, 83);
+  EXPECT_EQ(t.threePhase, 13);
   EXPECT_EQ(t.otherErrors, 11);
   EXPECT_EQ(t.errorsWithASplit, 11);
 }

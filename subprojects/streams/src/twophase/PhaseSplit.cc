@@ -471,7 +471,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   Split best;
   int steps = 0;
   std::vector<std::vector<double>> near;  // the trials that started, the phases found
-  auto substitute = [&](const Trial& t, bool fromVapour, bool skipNear) {
+  auto substitute = [&](const Trial& t, bool vapour, bool skipNear, const std::vector<double>& to) {
     const std::vector<double> w = normalised(t.W);
     const bool seen = std::any_of(near.begin(), near.end(),
                                   [&](const std::vector<double>& v) { return apart(w, v) < 1e-3; });
@@ -479,7 +479,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     near.push_back(w);
     std::vector<double> K(n, 1.0);
     for (std::size_t i = 0; i < n; ++i)
-      if (z[i] > 0.0) K[i] = fromVapour ? t.W[i] / t.sumW / z[i] : z[i] / (t.W[i] / t.sumW);
+      if (z[i] > 0.0) K[i] = vapour ? t.W[i] / t.sumW / to[i] : to[i] / (t.W[i] / t.sumW);
     Root rv, rl;
     double alfa = 0.5, change = 1.0;
     std::vector<double> x(n), y(n);
@@ -567,7 +567,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   if (from != nullptr && from->twoPhase && from->K.size() == n) {
     std::vector<double> W(n);
     std::transform(from->K.begin(), from->K.end(), z.begin(), W.begin(), std::multiplies<>());
-    substitute(Trial{.W = W, .root = {}, .trivial = false, .sumW = 1.0}, true, false);
+    substitute(Trial{.W = W, .root = {}, .trivial = false, .sumW = 1.0}, true, false, z);
     if (best.twoPhase) return taken();
     near.clear();
   }
@@ -590,17 +590,18 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     if (unstable(t)) starts.emplace_back(&t, t.root.beta < feed.beta);
   std::stable_sort(starts.begin(), starts.end(),
                    [](const auto& a, const auto& b) { return a.first->sumW > b.first->sumW; });
-  for (const auto& [t, fromVapour] : starts) substitute(*t, fromVapour, true);
-  // A phase that splits again may start a split of lower Gibbs energy: N2 with 1e-6 of
-  // isopentane below N2's vapour pressure splits off an isopentane-rich trace, whose gas
-  // condenses an N2-rich liquid that is no stationary point on the feed's plane. Two
-  // components only: with more, such a pair is refused as three phases.
+  for (const auto& [t, fromVapour] : starts) substitute(*t, fromVapour, true, z);
+  // A phase that splits again may start a split of lower Gibbs energy, the phase formed beside
+  // either of the pair: N2 with 1e-6 of isopentane below N2's vapour pressure splits off an
+  // isopentane-rich trace, whose gas condenses an N2-rich liquid that is no stationary point on
+  // the feed's plane; CO2/CH4 5/95 at 31.4 kPa and 100 K, a CH4-rich liquid beside whose gas a
+  // CO2-rich liquid forms. Two components only: with more, such a pair is refused as three phases.
   for (int round = 0; round < 2 && best.twoPhase && presentCount(z) < 3; ++round) {
     Trial again;
     std::string unused;
     if (!splitsAgain(eos, P, T, best.x, best.y, again, unused)) break;
     const double before = gBest;
-    substitute(again, again.root.beta < feed.beta, false);
+    for (const std::vector<double>& phase : {best.x, best.y}) substitute(again, true, false, phase);
     if (!(gBest < before)) break;
   }
   if (best.twoPhase) return taken();

@@ -38,8 +38,8 @@ public:
   const Value& calculate_rho_(const Value& P, const Value& T, const Vector& x) const override;
   // precompute(T, x), then beta_ from the ideal model's density at (P, T, x) for the
   // model's own phase type; the type argument is not read. A liquid whose start lies where
-  // the equation's pressure is below 1 Pa (negative) is moved up in steps of 0.01 until it
-  // is above (at most to 0.7).
+  // the equation's pressure is below P is moved up in steps of 0.01 until it reaches P (at
+  // most to 0.7).
   void estimate(const Value& P, const Value& T, const Vector& x,
                 Orvan::Utility::PhaseType type) override;
   // No residual caloric part.

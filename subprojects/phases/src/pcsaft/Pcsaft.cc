@@ -89,11 +89,14 @@ void Pcsaft::estimate(const Value& P, const Value& T, const Vector& x, PhaseType
   // The ideal liquid's density can fall where the equation's pressure is negative (between
   // the spinodals), and there the bounded pressure is flat: the flash would find no slope
   // towards the liquid root. A liquid starts on the dense branch instead, where the
-  // pressure is positive.
+  // pressure reaches the set-point: the flash's liquid is not the composition estimated at
+  // (equal fractions), and a start where the pressure is merely positive lies inside its loop
+  // (pure CO2 at 210 K and 30 MPa: 0.194, whence the first step took it onto the gas branch,
+  // whose top of 2.3 MPa the Newton steps then alternated about for 500 iterations).
   if (phaseType() == PhaseType::liquid) {
     double eta = beta_.toDouble();
     if (!(eta > 0.0 && eta < 1.0)) eta = 0.5;
-    while (eta < 0.7 && EosPcsaft::pressure(Value(eta)).toDouble() < 1.0) eta += 0.01;
+    while (eta < 0.7 && EosPcsaft::pressure(Value(eta)).toDouble() < P.toDouble()) eta += 0.01;
     if (eta != beta_.toDouble()) beta_ = Value(eta);
   }
 } catch (Error& e) {

@@ -1,11 +1,10 @@
 // A one-phase state whose ideal start leaves the absent phase's K-values far from its
 // fugacities: the grid's sour gas (CO2 0.34, CH4 0.6, water 0.058, N2 and O2 0.001) all vapour
-// at 476-495 K and 10-100 kPa on the cubics. The ideal solve ends on the vapour's bound with
-// an incipient liquid of mostly water, whose light gases' ln K miss their fugacities by up to
-// 4; from those the real solve's Newton steps overshoot the liquid's density past the end of
-// its branch, every step was cut to about 1/100 and the solve ran to its 500 iterations, the
-// state then found by the judge's restart. Started from the K-values of the fugacities at the
-// ideal end, each ends at the same state in a few iterations.
+// at 476-495 K and 10-100 kPa on the cubics. The ideal solve ends on the vapour's bound with an
+// incipient liquid of mostly water whose light gases' ln K miss their fugacities by up to 4.
+// From those K-values the real solve's Newton steps overshoot the liquid's density past the end
+// of its branch and the line search cuts each to about 1/100, for 500 iterations; from the
+// K-values of the fugacities at the ideal end each flash ends at its state in a few iterations.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -39,7 +38,7 @@ protected:
 struct Case {
   const char* type;
   double P, T;  // Pa, K
-  double H, v;  // J/kmol, m3/kmol: the state the judge's restart found
+  double H, v;  // J/kmol, m3/kmol: the state
 };
 
 TEST_F(OnePhaseIdealStart, EndsAtItsStateInFewIterations) {

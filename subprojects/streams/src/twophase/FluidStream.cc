@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -186,6 +187,15 @@ void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
         throw;
       }
       this->setIdeal(false);
+      // A one-phase end: its absent phase's ideal K-values miss the fugacities by up to 4 in ln K
+      // (light gases beside an incipient water), and the real solve's steps from them creep.
+      const FlashMode fm = this->flashMode_;
+      const double a = this->alfa_.toDouble();
+      if (eosPhases(*this) && fm != FlashMode::PA && fm != FlashMode::SA &&
+          std::fabs(a - std::round(a)) <= this->solver_.TOLF()) {
+        this->prepare_residuals();
+        FluidSteps<Own, F>::estimateKvalues(static_cast<Own&>(*this));
+      }
     }
   ORVAN_LOG_AS(function.c_str(), 4, "Done");
 }
@@ -513,10 +523,8 @@ void twofluid::FluidStream<Own, F>::compositionsFromPhases_() {
   const std::vector<Quantity>&y = VphaseGeneric->x, &x = LphaseGeneric->x;
   for (std::size_t i = 0; i < this->y_.size() && i < y.size(); ++i) this->y_[i] = y[i];
   for (std::size_t i = 0; i < this->x_.size() && i < x.size(); ++i) this->x_[i] = x[i];
-  this->sumx_ = Zero;
-  this->sumy_ = Zero;
-  for (const Value& v : this->x_) this->sumx_ += v;
-  for (const Value& v : this->y_) this->sumy_ += v;
+  this->sumx_ = std::accumulate(this->x_.begin(), this->x_.end(), Zero);
+  this->sumy_ = std::accumulate(this->y_.begin(), this->y_.end(), Zero);
 }
 
 template <class Own, class F>

@@ -25,7 +25,6 @@
 #include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/utility/SmartEnumerator.h"
 
 using Orvan::Utility::FlashMode;
 

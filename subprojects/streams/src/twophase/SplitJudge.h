@@ -30,7 +30,6 @@
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
-#include "orvan/utility/SmartEnumerator.h"
 
 namespace twofluid {
 

@@ -88,6 +88,13 @@ struct FluidSteps<S, F>::MetScan {
     if (keptKs.size() == 4) keptKs.erase(keptKs.begin());
     keptKs.push_back({v, K});
   }
+  // sum z K, the bubble point's sum, or sum z / K, the dew point's, of the K-values times f.
+  double kSum(bool isBubble, double f = 1.0) const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < n; ++i)
+      if (z[i] > 0.0) sum += isBubble ? z[i] * K[i] * f : z[i] / (K[i] * f);
+    return sum;
+  }
   // The quantity of the split at v over the scale, and the split: the ideal one, or beside an
   // activity liquid the one that substitution on the stream's own rows reaches from it.
   bool at(double v, double& g, double& a) {
@@ -121,9 +128,7 @@ struct FluidSteps<S, F>::MetScan {
       } catch (Error&) {
         return false;
       }
-      double sum = 0.0;
-      for (std::size_t i = 0; i < n; ++i)
-        if (z[i] > 0.0) sum += isBubble ? z[i] * K[i] : z[i] / K[i];
+      const double sum = kSum(isBubble);
       out = isBubble ? std::log(sum) : -std::log(sum);
       return std::isfinite(out);
     };
@@ -139,14 +144,8 @@ struct FluidSteps<S, F>::MetScan {
       const double P0 = kept.P().toDouble();
       fillK(P0 > 0.0 ? P0 : ::P0.toDouble());
       const double P = s.P_.toDouble();
-      double sum = 0.0, inverse = 0.0;
-      for (std::size_t i = 0; i < n; ++i) {
-        if (!(z[i] > 0.0)) continue;
-        sum += z[i] * K[i] * P;
-        inverse += z[i] / (K[i] * P);
-      }
-      bubble = sum;
-      dew = 1.0 / inverse;
+      bubble = kSum(true, P);
+      dew = 1.0 / kSum(false, P);
     } catch (Error&) {
       bubble = dew = NAN;
     }
@@ -340,10 +339,7 @@ struct FluidSteps<S, F>::MetScan {
       }
       if (std::isfinite(fallsFrom) && !dewSought) {
         fillKOnly(fallsFrom);
-        double inverse = 0.0;
-        for (std::size_t i = 0; i < n; ++i)
-          if (z[i] > 0.0) inverse += z[i] / K[i];
-        if (!(inverse <= 1.0) && !seekDew()) return false;
+        if (!(kSum(false) <= 1.0) && !seekDew()) return false;
       }
       return !(dewSought && !(fallsFrom > hi));
     } catch (Error&) {

@@ -12,7 +12,6 @@
 #include "AbsentEnd.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Value.h"
 
 namespace twofluid {

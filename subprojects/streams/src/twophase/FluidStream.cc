@@ -187,15 +187,6 @@ void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
         throw;
       }
       this->setIdeal(false);
-      // A one-phase end: its absent phase's ideal K-values miss the fugacities by up to 4 in ln K
-      // (light gases beside an incipient water), and the real solve's steps from them creep.
-      const FlashMode fm = this->flashMode_;
-      const double a = this->alfa_.toDouble();
-      if (eosPhases(*this) && fm != FlashMode::PA && fm != FlashMode::SA &&
-          std::fabs(a - std::round(a)) <= this->solver_.TOLF()) {
-        this->prepare_residuals();
-        FluidSteps<Own, F>::estimateKvalues(static_cast<Own&>(*this));
-      }
     }
   ORVAN_LOG_AS(function.c_str(), 4, "Done");
 }

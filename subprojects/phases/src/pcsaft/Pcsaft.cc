@@ -91,8 +91,8 @@ void Pcsaft::estimate(const Value& P, const Value& T, const Vector& x, PhaseType
   // towards the liquid root. A liquid starts on the dense branch instead, where the
   // pressure reaches the set-point: the flash's liquid is not the composition estimated at
   // (equal fractions), and a start where the pressure is merely positive lies inside its loop
-  // (pure CO2 at 210 K and 30 MPa: 0.194, whence the first step took it onto the gas branch,
-  // whose top of 2.3 MPa the Newton steps then alternated about for 500 iterations).
+  // (pure CO2 at 210 K and 30 MPa: 0.194, from which the first Newton step takes it onto the
+  // gas branch, whose top of 2.3 MPa meets no root and turns the steps about it).
   if (phaseType() == PhaseType::liquid) {
     double eta = beta_.toDouble();
     if (!(eta > 0.0 && eta < 1.0)) eta = 0.5;

@@ -1,10 +1,9 @@
-// Cold dense CO2 in the PC-SAFT stream, flashes whose first Newton solves crept to their
-// iteration limit before a restart found the state. The liquid's density starts at equal
-// fractions; where it started at a merely positive pressure (0.194 at 210 K and 30 MPa), that
-// lay inside pure CO2's loop between the spinodals, the first step put it on the gas branch,
-// whose top (2.3 MPa at 218 K) lies below the set-point, and the Newton step alternated about
-// that top. Started where the pressure reaches the set-point, each flash ends at its state in
-// a few Newton iterations.
+// Cold dense CO2 in the PC-SAFT stream. The flash's estimate forms the liquid's density at
+// equal fractions; a start at a merely positive pressure there (0.194 at 210 K and 30 MPa) lies
+// inside pure CO2's loop between the spinodals, from which the first step puts it on the gas
+// branch, whose top (2.3 MPa at 218 K) lies below the set-point, and the Newton steps turn about
+// that top until their iteration limit. Started where the pressure reaches the set-point, each
+// flash ends at its state in a few Newton iterations.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,7 +103,8 @@ Around aroundTheStates(const std::vector<double>& z, const std::vector<double>& 
 }
 
 // Above CO2's critical pressure its PA at 0.5 is refused by name: no saturation, two of those
-// refusals and one RT after 500 Newton iterations or more (before, 15 flashes took so many).
+// refusals and one RT after 500 Newton iterations or more (15 flashes from a start inside the
+// loop).
 TEST_F(PcsaftCreep, TheColdDenseCo2AroundThemEndsAtItsStates) {
   const Around a =
       aroundTheStates(co2, {200, 218.421053, 236.842105}, {9558497.852, 16933839.953, 3e7});

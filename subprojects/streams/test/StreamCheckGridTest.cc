@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "FlashSweep.h"
+#include "GridCompositions.h"
 #include "StreamChecks.h"
 #include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
@@ -218,21 +219,8 @@ TEST_P(CheckGrid, DISABLED_EverySpecificationOfTheGrid) {
   EXPECT_GE(c.states, 7 * 300);
 }
 
-// CO2, CH4, H2O, N2, O2; the GERG set begins CH4, N2, CO2, C2H6, C3H8, nC4H10.
-const std::vector<std::vector<double>> kernelCompositions{
-    {0.34, 0.6, 0.058, 0.001, 0.001}, {0.7, 0.3, 0, 0, 0}, {0.3, 0.7, 0, 0, 0},
-    {1, 0, 0, 0, 0},                  {0.05, 0.95, 0, 0, 0}, {0.8, 0, 0, 0.2, 0},
-    {0.05, 0.05, 0.9, 0, 0}};
-
-std::vector<double> gerg(std::vector<double> head) {
-  head.resize(18, 0.0);
-  return head;
-}
-
-const std::vector<std::vector<double>> gergCompositions{
-    gerg({0.6, 0, 0.4}),          gerg({0.9, 0.05, 0.05}),   gerg({0.85, 0.01, 0.02, 0.07, 0.03, 0.02}),
-    gerg({1}),                    gerg({0, 0, 1}),           gerg({0.5, 0, 0, 0.3, 0.2}),
-    gerg({0.7, 0.1, 0.1, 0.05, 0.03, 0.02})};
+using teststreams::gergCompositions;
+using teststreams::kernelCompositions;
 
 INSTANTIATE_TEST_SUITE_P(
     EquationsOfState, CheckGrid,

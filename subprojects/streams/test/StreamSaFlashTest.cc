@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "FlashSweep.h"
+#include "GridCompositions.h"
 #include "SaBack.h"
 #include "StreamChecks.h"
 #include "orvan/streams/FlashOutcome.h"
@@ -132,11 +133,7 @@ const std::vector<double> co2Water = {0.2, 0, 0.8, 0, 0};
 // H2O, MeOH, EtOH.
 const std::vector<double> ethanol = {0, 0, 1};
 const std::vector<double> aqueous = {0.7, 0.2, 0.1};
-// GERG-2004's order: CH4, N2, CO2, ...
-std::vector<double> gerg(std::vector<double> head) {
-  head.resize(18, 0.0);
-  return head;
-}
+using teststreams::gerg;
 
 // The enabled table: each type at one or two pressures.
 std::vector<Family> families() {

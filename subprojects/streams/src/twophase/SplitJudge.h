@@ -498,7 +498,12 @@ private:
     const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
     T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, &slope);
     if (!std::isfinite(T)) return false;
-    install_(P, T, last);
+    // The row at the split's own phases, K_i = y_i / x_i: its K-values take the liquid's Z at
+    // its root's raw pressure, which moves the row at 0.0207 Pa by 1e-5 (CO2/CH4, 75.6 K).
+    Split own = last;
+    for (std::size_t i = 0; own.twoPhase && i < n_(); ++i)
+      if (own.x[i] > 0.0) own.K[i] = own.y[i] / own.x[i];
+    install_(P, T, own);
     s_.alfa_ = Value(a);
     return FluidSteps<S, F>::residualRow(s_, 1, out);
   }

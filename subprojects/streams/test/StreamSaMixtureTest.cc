@@ -232,8 +232,9 @@ TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
   // along the pressure, CO2/CH4 10/90 and 30/70, each naming the PA end among them) or as
   // found at no pressure (the bubble point of CO2/CH4 30/70 at 7 MPa, near its critical
   // point, from either side); none ends on another state. The shifted entropies end on a
-  // state or are refused as found at no pressure.
-  const Expected types[] = {{pr, 152, 774, 276, 0}, {srk, 152, 769, 276, 0}};
+  // state or are refused as found at no pressure, or in Peng-Robinson, CO2/CH4 90/10 at 0.5 MPa
+  // and 0.3 less 5000, as met at 114.24 kPa and again at 1.087e-5 Pa and 66.23 K.
+  const Expected types[] = {{pr, 152, 772, 276, 0}, {srk, 152, 769, 276, 0}};
   for (const Expected& t : types) {
     SCOPED_TRACE(t.type);
     Counts c;

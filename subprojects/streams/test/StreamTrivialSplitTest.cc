@@ -91,7 +91,7 @@ TEST_F(TrivialSplit, TheOwnFlashRefusesTheFeedOnOneRootAnEvaluationPassesIt) {
 // The two gases by pressure and vapour fraction at 40-150 bar, each from 200 K (the drums'
 // feed temperature), 240 K and 246.85 K: no success on the feed's one root, and every end
 // right (two phases apart, no error, and a fresh PT flash of the feed at its T and P splits
-// at the fraction, to 1e-4 at a bubble or dew point) or refused, or failed by the solver.
+// at the fraction, to 1e-4 at a bubble or dew point) or refused.
 TEST_F(TrivialSplit, DISABLED_SweepCounts) {
   int right = 0, refused = 0, failed = 0, trivial = 0, wrong = 0;
   for (const auto* z : {&natural, &rich})
@@ -127,8 +127,9 @@ TEST_F(TrivialSplit, DISABLED_SweepCounts) {
   EXPECT_EQ(trivial, 0);
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(right, 54);
-  // Most refusals name the feed on one root, where the solve has met its rows.
-  EXPECT_EQ(refused, 66);
-  // The solver's own failures (plateau, iteration limit, no headway), none a success.
-  EXPECT_EQ(failed, 42);
+  // 66 refusals name the feed on one root, where the solve has met its rows; 42 where the
+  // solve fails (plateau, iteration limit, no headway) say that no temperature is found at
+  // which the feed's split has the fraction.
+  EXPECT_EQ(refused, 108);
+  EXPECT_EQ(failed, 0);
 }

@@ -719,8 +719,12 @@ private:
     double found = NAN, Pfound = NAN;
     if (s_.flashMode_ == FlashMode::PA) {
       Pfound = s_.Pset_.toDouble();
-      found =
-          fractionTemperature_(Pfound, positiveOr(s_.T.toDouble(), 300.0), a, 1e-6, last, nullptr);
+      const double T0 = positiveOr(s_.T.toDouble(), 300.0);
+      found = fractionTemperature_(Pfound, T0, a, 1e-6, last, nullptr);
+      if (!std::isfinite(found) && refused.empty())
+        refused = said(10, "PA flash: no temperature found, from ", T0, " K the way a fraction rising "
+                       "with T nears its set point, at which the feed's split at ", Pfound,
+                       " Pa has the vapour fraction ", a);
     } else if (s_.flashMode_ == FlashMode::SA) {
       found = entropyOnFraction_(a, last, Pfound);
       if (!std::isfinite(found) && refused.empty())

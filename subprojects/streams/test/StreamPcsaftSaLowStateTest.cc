@@ -50,7 +50,7 @@ TEST_F(PcsaftSaLowState, EntropyMetAgainAtAFewHundredthsOfAPascalIsRefusedNaming
 
 // Around it: the states at 0.8, 1 and 1.25 MPa, 197.5 to 202.5 K by 2.5 K. Each SA ends at
 // its state or is refused naming it and the other state that has its entropy at its fraction
-// (between 0.02 Pa and 925 Pa; none at 1.25 MPa, where the split's entropy falls all the way).
+// (between 1.7e-4 Pa and 925 Pa; none at 1.25 MPa, where the split's entropy falls all the way).
 TEST_F(PcsaftSaLowState, AroundItEachSaEndsAtItsStateOrNamesBoth) {
   int twoPhase = 0, right = 0, named = 0, other = 0;
   for (const double P : {8e5, 1e6, 1.25e6})
@@ -73,8 +73,8 @@ TEST_F(PcsaftSaLowState, AroundItEachSaEndsAtItsStateOrNamesBoth) {
       }
     }
   EXPECT_EQ(twoPhase, 9);
-  EXPECT_EQ(right, 4);
-  EXPECT_EQ(named, 5);
+  EXPECT_EQ(right, 3);
+  EXPECT_EQ(named, 6);
   EXPECT_EQ(other, 0);
 }
 

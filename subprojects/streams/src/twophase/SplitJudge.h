@@ -646,7 +646,8 @@ private:
         edge = !step(next);
         if (!edge) P = next;
       }
-      if (!edge || factor < 1.0) continue;
+      // Each way the walk closes in on its edge, where the row can cross just inside it.
+      if (!edge) continue;
       double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
       for (int k = 0; k < 4; ++k) {
         const double mid = std::sqrt(P * beyond);

@@ -106,15 +106,20 @@ bool run(Stream& s, GridCounts& c) {
   return ok;
 }
 
-// With ORVAN_GRID_FAILS set, a failed back flash is named on a line of its own: its mode,
-// composition, state, start and errors.
-void printFailure(const GridCounts& c, Stream& state, Stream& s, double P0, double T0) {
+// With ORVAN_GRID_FAILS set, a failed back flash (FAIL) or one that succeeds elsewhere
+// (ELSEWHERE) is named on a line of its own: its mode, composition, state, start, and its
+// errors or the state it ends at.
+void printBack(const char* label, const GridCounts& c, Stream& state, Stream& s, double P0,
+               double T0) {
   if (!std::getenv("ORVAN_GRID_FAILS")) return;
-  std::string errors;
-  for (const std::string& e : s.errors.value) errors += " | " + e.substr(0, 90);
-  std::printf("FAIL %s z%zu T %.9g P %.9g alfa %.9g from T %.9g P %.9g%s\n",
+  std::string tail;
+  for (const std::string& e : s.errors.value) tail += " | " + e.substr(0, 90);
+  char at[80];
+  std::snprintf(at, sizeof at, " at T %.9g P %.9g", s.T.toDouble(), s.P.toDouble());
+  if (s.errors.value.empty()) tail = at;
+  std::printf("%s %s z%zu T %.9g P %.9g alfa %.9g from T %.9g P %.9g%s\n", label,
               s.flashoption.value.c_str(), c.composition, state.T.toDouble(), state.P.toDouble(),
-              teststreams::vapourFraction(state), T0, P0, errors.c_str());
+              teststreams::vapourFraction(state), T0, P0, tail.c_str());
 }
 
 void back(const GridType& g, GridCounts& c, Stream& state, const std::vector<double>& z,
@@ -126,14 +131,16 @@ void back(const GridType& g, GridCounts& c, Stream& state, const std::vector<dou
   s->flashoption = std::string(mode);
   if (!run(*s, c)) {
     ++c.errors;
-    printFailure(c, state, *s, P0, T0);
+    printBack("FAIL", c, state, *s, P0, T0);
     return;
   }
   const double P = state.P.toDouble(), T = state.T.toDouble();
   if (std::fabs(s->T.toDouble() - T) <= 1e-4 && std::fabs(s->P.toDouble() / P - 1.0) <= 1e-6)
     ++c.right;
-  else
+  else {
     ++c.elsewhere;
+    printBack("ELSEWHERE", c, state, *s, P0, T0);
+  }
 }
 
 void flashState(const GridType& g, GridCounts& c, const std::vector<double>& z, double P,
@@ -154,12 +161,13 @@ void flashState(const GridType& g, GridCounts& c, const std::vector<double>& z, 
   dynamic_cast<Phase::Mass&>(a->at("Vphase")).fraction = Value(alfa > 0.0 && alfa < 1.0 ? alfa : 0.5);
   if (!run(*a, c)) {
     ++c.errors;
-    printFailure(c, *s, *a, P, T + 10.0);
-  } else if (alfa > 0.0 && alfa < 1.0 && std::fabs(a->T.toDouble() - T) <= 1e-4)
+    printBack("FAIL", c, *s, *a, P, T + 10.0);
+  } else if (alfa > 0.0 && alfa < 1.0 && std::fabs(a->T.toDouble() - T) <= 1e-4) {
     ++c.right;
-  else if (alfa > 0.0 && alfa < 1.0)
+  } else if (alfa > 0.0 && alfa < 1.0) {
     ++c.elsewhere;
-  else
+    printBack("ELSEWHERE", c, *s, *a, P, T + 10.0);
+  } else
     ++c.right;  // a one-phase state's PA at 0.5 is judged by its own residuals alone
 }
 

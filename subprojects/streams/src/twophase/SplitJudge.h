@@ -498,8 +498,8 @@ private:
     const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
     T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, &slope);
     if (!std::isfinite(T)) return false;
-    // The row at the split's own phases, K_i = y_i / x_i: its K-values take the liquid's Z at
-    // its root's raw pressure, which moves the row at 0.0207 Pa by 1e-5 (CO2/CH4, 75.6 K).
+    // The row at the split's own phases, K_i = y_i / x_i: K-values from the fugacities take
+    // the liquid's Z at its raw pressure, 1e-5 of the row at 0.0207 Pa (CO2/CH4, 75.6 K).
     Split own = last;
     for (std::size_t i = 0; own.twoPhase && i < n_(); ++i)
       if (own.x[i] > 0.0) own.K[i] = own.y[i] / own.x[i];
@@ -723,9 +723,9 @@ private:
       const double T0 = positiveOr(s_.T.toDouble(), 300.0);
       found = fractionTemperature_(Pfound, T0, a, 1e-6, last, nullptr);
       if (!std::isfinite(found) && refused.empty())
-        refused = said(10, "PA flash: no temperature found, from ", T0, " K the way a fraction rising "
-                       "with T nears its set point, at which the feed's split at ", Pfound,
-                       " Pa has the vapour fraction ", a);
+        refused = said(10, "PA flash: no temperature found, from ", T0,
+                       " K the way a rising fraction nears its set point, at which the feed's",
+                       " split at ", Pfound, " Pa has the vapour fraction ", a);
     } else if (s_.flashMode_ == FlashMode::SA) {
       found = entropyOnFraction_(a, last, Pfound);
       if (!std::isfinite(found) && refused.empty())

@@ -11,6 +11,7 @@
 
 #include "KernelGas.h"
 #include "TwoFluidTesting.h"
+#include "orvan/phases/Mass.h"
 #include "orvan/streams/Flash.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/Stream.h"
@@ -73,15 +74,19 @@ inline std::unique_ptr<Stream> pt(const char* type, double P, double T,
   return s;
 }
 
-// A fresh stream flashed in mode on the state's H, S and v, started at (P0, T0).
+// A fresh stream flashed in mode on the state's H, S and v (and the vapour fraction given,
+// where it is a number), started at (P0, T0).
 inline std::unique_ptr<Stream> from(const char* type, const char* mode, Stream& state, double P0,
-                                    double T0, const std::vector<double>& z) {
+                                    double T0, const std::vector<double>& z,
+                                    double fraction = NAN) {
   auto s = createStream<Stream>(type, Orvan::Persistency::Defaults("S", "flash test"));
   setFeed(*s, P0, T0, 0.001, z);
   total(*s).H = total(state).H;
   total(*s).S = total(state).S;
   total(*s).v = total(state).v;
   s->flashoption = std::string(mode);
+  if (std::isfinite(fraction))
+    dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(fraction);
   s->go(Calculatable::sequential, 0);
   return s;
 }

@@ -13,7 +13,6 @@
 
 #include "FlashSweep.h"
 #include "StreamChecks.h"
-#include "orvan/phases/Mass.h"
 #include "orvan/streams/Stream.h"
 
 namespace {
@@ -64,16 +63,9 @@ struct Around {
 void back(Around& a, Stream& state, const std::vector<double>& z, const char* mode, double P0,
           double T0) {
   const double alfa = teststreams::vapourFraction(state);
-  auto s = teststreams::createStream<Stream>(pcsaft, Orvan::Persistency::Defaults("S", "back"));
-  teststreams::setFeed(*s, P0, T0, 0.001, z);
-  teststreams::total(*s).H = teststreams::total(state).H;
-  teststreams::total(*s).S = teststreams::total(state).S;
-  teststreams::total(*s).v = teststreams::total(state).v;
-  s->flashoption = std::string(mode);
   const bool split = alfa > 0.0 && alfa < 1.0;
-  if (std::string(mode) == "PA")
-    dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(split ? alfa : 0.5);
-  s->go(Calculatable::sequential, 0);
+  const double fraction = std::string(mode) == "PA" ? (split ? alfa : 0.5) : NAN;
+  auto s = teststreams::from(pcsaft, mode, state, P0, T0, z, fraction);
   a.crept += newton(*s) >= 500;
   const bool atState = std::fabs(s->T.toDouble() - state.T.toDouble()) <= 1e-4 &&
                        std::fabs(s->P.toDouble() / state.P.toDouble() - 1.0) <= 1e-6;

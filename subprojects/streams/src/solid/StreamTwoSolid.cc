@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <utility>
@@ -84,8 +85,7 @@ StreamTwoSolid<F>& StreamTwoSolid<F>::operator=(const StreamTwoSolid& other) {
 
 template <class F>
 StreamTwoSolid<F>& StreamTwoSolid<F>::operator=(StreamTwoSolid&& other) {
-  Object::operator=(other);
-  return *this;
+  return *this = other;
 }
 
 template <class F>
@@ -231,7 +231,6 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
     const double bound = a < tolerance ? 0.0 : 1.0 - a < tolerance ? 1.0 : a;
     if (bound != a) {
       this->alfa_ = Value(bound);
-      this->prepare_residuals();
       if (const std::string missed = this->residualsMissTolerance_(); !missed.empty())
         this->refuse_("flash: the split on its bound, where " + missed);
     }
@@ -300,7 +299,6 @@ bool StreamTwoSolid<F>::restartOnTheRoot_() try {
       const Value bound = vapour ? One : Zero;
       if (std::fabs(this->alfa_.toDouble() - bound.toDouble()) < this->solver_.TOLF()) {
         this->alfa_ = bound;
-        this->prepare_residuals();
         if (!this->residualsMissTolerance_().empty()) continue;
       }
       if (substituteDensity_().empty()) return true;
@@ -318,12 +316,9 @@ bool StreamTwoSolid<F>::restartOnTheRoot_() try {
 template <class F>
 std::vector<double> StreamTwoSolid<F>::fluidComposition_() const {
   std::vector<double> z(idx(NCOMPONENTS), 0.0);
-  double sum = 0.0;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
-    if (components[i]->isSolid()) continue;
-    z[idx(i)] = std::max(0.0, xFluid_[idx(i)].toDouble());
-    sum += z[idx(i)];
-  }
+  for (int i = 0; i < NCOMPONENTS; ++i)
+    if (!components[i]->isSolid()) z[idx(i)] = std::max(0.0, xFluid_[idx(i)].toDouble());
+  const double sum = std::accumulate(z.begin(), z.end(), 0.0);
   if (!(sum > 0.0)) return {};
   for (double& v : z) v /= sum;
   return z;

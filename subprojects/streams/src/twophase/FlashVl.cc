@@ -19,6 +19,7 @@
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::to_string;
+using twofluid::idx;
 
 namespace {
 constexpr double epsilon = 2.220446049250313e-16;
@@ -27,8 +28,6 @@ constexpr double minWidth = 2.220446049250313e-12;
 
 // The derivatives of v with a zero value.
 Value derivativePart(const Value& v) { return v - v.toDouble(); }
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // 1 where a mixture's split sum has a trace's slope in alfa (at most half the square root
 // of the tolerance, which fixes alfa no closer than that), 0 from the square root up.
@@ -50,7 +49,7 @@ T as(const Value& v) {
 double boundSlope(const Vector& z, const std::vector<Value>& kVL) {
   double at0 = 0.0, at1 = 0.0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    const double zi = z[i].toDouble(), K = kVL[at(i)].toDouble();
+    const double zi = z[i].toDouble(), K = kVL[idx(i)].toDouble();
     if (!(zi > 0.0)) continue;
     at0 += zi * (K - 1.0) * (K - 1.0);
     if (K > 0.0) at1 += zi * (K - 1.0) * (K - 1.0) / (K * K);
@@ -65,8 +64,8 @@ T splitSum(const Vector& z, const std::vector<Value>& kVL, const T& alfa) {
   T sum(0.0);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     if (!(z[i].toDouble() > 0.0)) continue;
-    const T zi = as<T>(z[i]), K = as<T>(kVL[at(i)]);
-    if (kVL[at(i)].toDouble() > 0.0)
+    const T zi = as<T>(z[i]), K = as<T>(kVL[idx(i)]);
+    if (kVL[idx(i)].toDouble() > 0.0)
       sum += zi * (K - 1.0) / (1.0 + alfa * (K - 1.0));
     else
       sum -= zi / ((1.0 - alfa) + epsilon);
@@ -77,7 +76,7 @@ T splitSum(const Vector& z, const std::vector<Value>& kVL, const T& alfa) {
 
 // The vectors are sized for the component list of the construction: a longer one overflows.
 void FlashVl::checkSizes_(const char* function) const {
-  const std::size_t n = at(NCOMPONENTS);
+  const std::size_t n = idx(NCOMPONENTS);
   if (kVL_.size() < n || x_.size() < n || y_.size() < n)
     throw ErrorRunTime(function, "the component list grew to " + std::to_string(NCOMPONENTS) +
                                      " since this flash was built for " +
@@ -85,7 +84,7 @@ void FlashVl::checkSizes_(const char* function) const {
 }
 
 bool FlashVl::residualRow_(std::size_t row, double& out) {
-  std::vector<Value> r(at(solver_.size()));
+  std::vector<Value> r(idx(solver_.size()));
   try {
     calculateResiduals(r, 0);
   } catch (Error&) {
@@ -100,13 +99,13 @@ bool FlashVl::drive_ = true;
 FlashVl::FlashVl()
     : zk_(Zero),
       kz_(Zero),
-      kVL_(at(NCOMPONENTS), One),
+      kVL_(idx(NCOMPONENTS), One),
       lfraction_(0.5),
       sumy_(Zero),
       alfa_(0.5),
       alfaClipped_(0.5),
-      x_(at(NCOMPONENTS), Zero),
-      y_(at(NCOMPONENTS), Zero),
+      x_(idx(NCOMPONENTS), Zero),
+      y_(idx(NCOMPONENTS), Zero),
       bound_(Zero),
       beyond_(Zero),
       slope_(Zero) {
@@ -180,7 +179,7 @@ void FlashVl::computealfaminmax(const Vector& z) try {
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const Value zc = z[i] < One ? z[i] : One;
     if (!(zc.toDouble() > 0.0)) continue;
-    const Value& K = kVL_[at(i)];
+    const Value& K = kVL_[idx(i)];
     const Value d = K - 1.0;
     ORVAN_LOG_ADJ(4, -1,
                   "Tphase->x[" << i << "] = " << printed(zc) << " kVL_[" << i
@@ -244,7 +243,7 @@ void FlashVl::calculateSplit(const Vector& z) {
   double zk = 0.0, kz = 0.0, slope0 = 0.0, slope1 = 0.0;
   bool awayFromOne = false;
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    const double zi = z[i].toDouble(), K = kVL_[at(i)].toDouble();
+    const double zi = z[i].toDouble(), K = kVL_[idx(i)].toDouble();
     if (!(zi > 0.0)) continue;
     ++present;
     if (K > 0.0 && std::fabs(K - 1.0) > std::sqrt(epsilon)) awayFromOne = true;
@@ -302,7 +301,7 @@ void FlashVl::calculateSplit(const Vector& z) {
   }
   const Value& alfa = outside ? bound_ : alfa_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    const std::size_t k = at(i);
+    const std::size_t k = idx(i);
     const Value& zi = z[i];
     const Value& K = kVL_[k];
     if (!(zi.toDouble() > 0.0)) {
@@ -345,7 +344,7 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
   // Components of the feed: x_i = z_i / den is not 0 for them, whatever the sign of den.
   int present = 0;
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    const std::size_t k = at(i);
+    const std::size_t k = idx(i);
     if (x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0) ++present;
     if (!(y_[k].toDouble() + x_[k].toDouble() > 0.0)) continue;
     if (kVL_[k].toDouble() > 0.0) {
@@ -455,15 +454,12 @@ void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
   ORVAN_LOG_ADJ(3, -1, "Entered with P = " << printed(P) << " T = " << printed(T));
   checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    const std::size_t k = at(i);
+    const std::size_t k = idx(i);
     // Present is in the total the split divides (z_, of either sign), before any split in the
     // phases: read from the last split's phases, the K-values would hang on the point before.
     const bool present =
         z_ ? (*z_)[i].toDouble() != 0.0 : x_[k].toDouble() != 0.0 || y_[k].toDouble() != 0.0;
-    if (all || present)
-      kVL_[k] = components[i]->kvli(T, P);
-    else
-      kVL_[k] = One;
+    kVL_[k] = all || present ? components[i]->kvli(T, P) : One;
     ORVAN_LOG_ADJ(4, -1,
                   "x[" << i << "] = " << printed(x_[k]) << " y[" << i << "] = " << printed(y_[k])
                        << " kVL[" << i << "] = " << printed(kVL_[k]));
@@ -541,7 +537,7 @@ void FlashVlTx::setup_(std::vector<Value*> unknowns, std::vector<const double*> 
   checkSizes_(__PRETTY_FUNCTION__);
   FlashVl::setup_(std::move(unknowns), std::move(lower), std::move(upper));
   for (int i = 0; i < NCOMPONENTS; ++i)
-    addUnknown(&kVL_[at(i)], Scaler(Orvan::Utility::ScalingMode::log, 1.0, 100.0, 1.0, 10.0),
+    addUnknown(&kVL_[idx(i)], Scaler(Orvan::Utility::ScalingMode::log, 1.0, 100.0, 1.0, 10.0),
                "kVL[" + components[i]->name() + "]");
   solver()->resize(static_cast<int>(n) + NCOMPONENTS + 3);
 }
@@ -608,7 +604,7 @@ bool FlashVlTx::substitute_() {
   const int n = solver_.size();
   const int first = n - NCOMPONENTS;
   std::vector<Value> r(static_cast<std::size_t>(n));
-  std::vector<double> K(at(NCOMPONENTS)), z(at(NCOMPONENTS));
+  std::vector<double> K(idx(NCOMPONENTS)), z(idx(NCOMPONENTS));
   for (int round = 0; round < 100; ++round) {
     try {
       calculateResiduals(r, 0);
@@ -618,15 +614,15 @@ bool FlashVlTx::substitute_() {
     double worst = 0.0;
     for (int i = 0; i < NCOMPONENTS; ++i) {
       const double ri = r[static_cast<std::size_t>(first + i)].toDouble();
-      const double Ki = kVL_[at(i)].toDouble() * std::exp(-ri);
+      const double Ki = kVL_[idx(i)].toDouble() * std::exp(-ri);
       if (!std::isfinite(ri) || !(Ki > 0.0) || !std::isfinite(Ki)) return false;
       worst = std::max(worst, std::fabs(ri));
-      K[at(i)] = Ki;
+      K[idx(i)] = Ki;
     }
     if (worst < 1e-10 || !z_) break;
     for (int i = 0; i < NCOMPONENTS; ++i) {
-      kVL_[at(i)] = Value(K[at(i)]);
-      z[at(i)] = (*z_)[i].toDouble();
+      kVL_[idx(i)] = Value(K[idx(i)]);
+      z[idx(i)] = (*z_)[i].toDouble();
     }
     alfa_ = Value(twofluid::rachfordRice(K, z));
   }
@@ -663,7 +659,7 @@ void FlashLlTx::fillkvl(const Value& P, const Value& T, bool all) {
   ORVAN_LOG_ADJ(3, -1, "Entered with P = " << printed(P) << " T = " << printed(T));
   checkSizes_(__PRETTY_FUNCTION__);
   for (int i = 0; i < NCOMPONENTS; ++i) {
-    const std::size_t k = at(i);
+    const std::size_t k = idx(i);
     if (all || x_[k].toDouble() > 0.0 || y_[k].toDouble() > 0.0) {
       ORVAN_LOG_ADJ(4, -1, "Now estimating KLLs");
       kVL_[k] = Value(kllEstimate(i));

@@ -369,23 +369,19 @@ int twofluid::FluidStream<Own, F>::calculateResidualsEquilibrium(std::vector<Val
   static const std::string function = named_("calculateResidualsEquilibrium");
   ORVAN_LOG_AS(function.c_str(), 3,
                "Entered with isIdeal = " << (this->isIdeal() ? "true" : "false"));
-  if constexpr (withSolid_) {
-    // Without fluid the split is free: a met equation (alfa_'s derivatives, value 0) whose
-    // Jacobian row keeps alfa_ put. One fluid component takes the split residual that puts it
-    // exactly on one side of its vapour pressure: the mixtures' corrections leave (K - 1)^2
-    // there, below any tolerance (water's RT would end with a vapour of 1e-8 0.4 % above it).
-    Own& s = static_cast<Own&>(*this);
-    if (s.fluidFraction_.toDouble() > 0.0) {
-      residuals[offset] = this->calculateResidualsRrg(true);
-      // One component's residual clips the split itself.
-      if (oneFluid_() >= 0) s.fractionsFromSplit_();
-    } else {
-      residuals[offset] = Zero + (this->alfa_ - this->alfa_.toDouble());
-    }
-  } else {
-    // One component takes the exact split residual: the mixtures' corrections leave (K - 1)^2
-    // (1 - alfa) / K, below the tolerance within a few percent of the vapour pressure.
+  // One fluid component takes the exact split residual, on one side of its vapour pressure:
+  // the mixtures' corrections leave (K - 1)^2 (1 - alfa) / K, below the tolerance within a few
+  // percent of it (water's RT beside a solid would end with a vapour of 1e-8 0.4 % above it).
+  // Without fluid the split is free: a met equation (alfa_'s derivatives, value 0) whose
+  // Jacobian row keeps alfa_ put.
+  Own& s = static_cast<Own&>(*this);
+  if (s.holdsFluid_()) {
     residuals[offset] = this->calculateResidualsRrg(true);
+    // One component's residual clips the split itself, and with a solid its fractions.
+    if constexpr (withSolid_)
+      if (oneFluid_() >= 0) s.fractionsFromSplit_();
+  } else {
+    residuals[offset] = Zero + (this->alfa_ - this->alfa_.toDouble());
   }
   // Held one phase: the vapour fraction on its bound is the split's row. With the density
   // specified, the absent vapour's density is held by the flash's pressure row (3 rows before).
@@ -401,7 +397,7 @@ int twofluid::FluidStream<Own, F>::calculateResidualsEquilibrium(std::vector<Val
   if constexpr (!Own::solvesKvalues) {
     return 1;
   } else {
-    FluidSteps<Own, F>::kValueRows(static_cast<Own&>(*this), residuals, offset, function.c_str());
+    FluidSteps<Own, F>::kValueRows(s, residuals, offset, function.c_str());
     if constexpr (std::is_base_of_v<FlashLlTx, F>) {
       // A vanished phase: the pseudo vapour pressure 1/zk (1/kz) keeps it at the edge of appearing.
       auto correct = [&](const Value& sum, const std::vector<Value>& fractions, double sign,

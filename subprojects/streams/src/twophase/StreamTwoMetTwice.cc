@@ -57,7 +57,6 @@ struct FluidSteps<S, F>::MetScan {
   void restoreK() { kept.putBack(static_cast<F&>(s)); }
   void restore() {
     restoreK();
-    s.prepare_residuals();
     s.residualsMissTolerance_();
   }
   Verdict none() {

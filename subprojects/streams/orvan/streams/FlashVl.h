@@ -24,7 +24,6 @@ class FlashVl : public Flash {
 
 public:
   FlashVl();
-  ~FlashVl() override;
 
   // Base unknowns, then "alfa".
   void setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
@@ -113,7 +112,6 @@ void costfunction(T& residual, T correction) {
 class FlashVlT : public FlashVl {
 public:
   FlashVlT();
-  ~FlashVlT() override;
 
   // Ideal K-values for every component when all is set, else for those with a fraction in
   // a phase, of either sign (1 for the others, absent from the stream).
@@ -139,7 +137,6 @@ protected:
 class FlashVlTx : public FlashVlT {
 public:
   FlashVlTx();
-  ~FlashVlTx() override;
 
   // Base unknowns, "alfa", then "kVL[<name>]" per component.
   void setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
@@ -164,7 +161,6 @@ protected:
 class FlashLlTx : public FlashVlTx {
 public:
   FlashLlTx();
-  ~FlashLlTx() override;
 
   // The Newton solve alone: the liquids' rows carry corrections of their own.
   int solveFlash(bool simultaneous, bool skip) override;

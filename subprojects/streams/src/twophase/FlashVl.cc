@@ -112,8 +112,6 @@ FlashVl::FlashVl()
   settagof("FlashVl");
 }
 
-FlashVl::~FlashVl() = default;
-
 void FlashVl::setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
                      std::vector<const double*> upper) {
   const std::size_t n = unknowns.size();
@@ -448,8 +446,6 @@ Value FlashVl::oneComponentResidual_(const Value& f, bool kAwayFromOne) {
 
 FlashVlT::FlashVlT() : alfaset_(0.5) { settagof("FlashVlT"); }
 
-FlashVlT::~FlashVlT() = default;
-
 void FlashVlT::fillkvl(const Value& P, const Value& T, bool all) {
   ORVAN_LOG_ADJ(3, -1, "Entered with P = " << printed(P) << " T = " << printed(T));
   checkSizes_(__PRETTY_FUNCTION__);
@@ -528,8 +524,6 @@ FlashVlTx::FlashVlTx() {
   setIdeal(false);
   settagof("FlashVlTx");
 }
-
-FlashVlTx::~FlashVlTx() = default;
 
 void FlashVlTx::setup_(std::vector<Value*> unknowns, std::vector<const double*> lower,
                        std::vector<const double*> upper) {
@@ -635,8 +629,6 @@ FlashLlTx::FlashLlTx() {
   setIdeal(false);
   settagof("FlashLlTx");
 }
-
-FlashLlTx::~FlashLlTx() = default;
 
 int FlashLlTx::solveFlash(bool simultaneous, bool skip) {
   return FlashVlT::solveFlash(simultaneous, skip);

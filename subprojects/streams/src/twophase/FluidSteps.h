@@ -10,10 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "AbsentEnd.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/streams/FlashOutcome.h"
-#include "orvan/utility/Enumerations.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "../AbsentPhase.h"
+#include "AbsentEnd.h"
 #include "FluidRoad.h"
 #include "FluidSteps.h"
 #include "TwoFluidSteps.h"

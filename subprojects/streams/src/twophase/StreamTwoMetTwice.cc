@@ -54,13 +54,9 @@ struct FluidSteps<S, F>::MetScan {
   };
 
   // Back to the end: the numbers alone after K-values only, the residuals too after splits.
-  void restoreK() { kept.putBack(static_cast<F&>(s)); }
-  void restore() {
-    restoreK();
-    s.residualsMissTolerance_();
-  }
+  void restore() { kept.restore(static_cast<F&>(s)); }
   Verdict none() {
-    restoreK();
+    kept.putBack(static_cast<F&>(s));
     return std::nullopt;
   }
 

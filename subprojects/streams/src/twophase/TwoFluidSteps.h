@@ -3,15 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "AbsentEnd.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
+#include "orvan/utility/Enumerations.h"
 #include "orvan/value/Value.h"
 
 namespace twofluid {

@@ -100,7 +100,7 @@ public:
   // One of the flash's checks for several states, run alone on its end (public for the
   // bench): PC-SAFT's PH or PS met by a lone root of the other kind too, or by a split and a
   // lone liquid beside the feed's dew point (both on the fugacity-solved flash), or the ideal
-  // flash's PH, PS or RT met by several states (StreamTwoMetTwice.cc). The refusal naming the
+  // flash's PH, PS or RT met by several states (StreamTwoMetTwice.h). The refusal naming the
   // states, none where the end is the only one or the flash has no such check; the state is
   // left as it was and nothing is recorded.
   enum class Check { otherKind, metBesideSplit, metMoreThanOnce };

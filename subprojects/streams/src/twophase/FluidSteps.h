@@ -77,13 +77,13 @@ struct FluidSteps {
   static void kValueRows(S& s, std::vector<Value>& residuals, std::uint32_t offset,
                          const char* function);
 
-  // In StreamTwoMetTwice.cc, the state left as it was: an end met by several states, refused
+  // In StreamTwoMetTwice.h, the state left as it was: an end met by several states, refused
   // naming them; why one component's liquid density fixes no RT pressure (empty: it does).
   static Verdict metMoreThanOnce(S& s, const std::vector<double>& z);
   struct MetScan;
   static std::string liquidFixesNoPressure(S& s, int only);
 
-  // In StreamTwoOtherKind.cc, on PC-SAFT: a PH or PS end of z met too by a root of the other
+  // In StreamTwoOtherKind.h, on PC-SAFT: a PH or PS end of z met too by a root of the other
   // kind, or a liquid or split beside the dew point, refused naming both; state kept.
   static Verdict refuseOtherKind(S& s, const std::vector<double>& z, const FlashOutcome& sofar);
   static Verdict refuseMetBesideSplit(S& s, const std::vector<double>& z,

@@ -13,6 +13,8 @@
 #include "FluidRoad.h"
 #include "FluidSteps.h"
 #include "SplitJudge.h"
+#include "StreamTwoMetTwice.h"
+#include "StreamTwoOtherKind.h"
 #include "TwoFluidSteps.h"
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"

@@ -1,3 +1,4 @@
+#pragma once
 // Specifications met by several states on the ideal and activity liquid's streams: a split whose
 // heats or density fall inside its two-phase range, a liquid whose density holds at every P.
 #include <algorithm>
@@ -19,14 +20,12 @@
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/Ideal.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/streams/StreamTwo.h"
-#include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/FixedUnit.h"
 
-using Orvan::Utility::FlashMode;
-
 namespace twofluid {
+
+using Orvan::Utility::FlashMode;
 
 // The ideal split moves components between a liquid whose heats do not depend on P and an
 // ideal gas. Far above a component's critical temperature its extrapolated heat of
@@ -667,15 +666,4 @@ std::string FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
               " K has the specified density at every pressure, so the density fixes no pressure");
 }
 
-using Feed = const std::vector<double>&;
-template Verdict FluidSteps<StreamVlT, FlashVlT>::metMoreThanOnce(StreamVlT&, Feed);
-template Verdict FluidSteps<StreamVlTx, FlashVlTx>::metMoreThanOnce(StreamVlTx&, Feed);
-template Verdict FluidSteps<StreamSolidVlT, FlashVlT>::metMoreThanOnce(StreamSolidVlT&, Feed);
-template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::metMoreThanOnce(StreamSolidVlTx&, Feed);
-template std::string FluidSteps<StreamVlT, FlashVlT>::liquidFixesNoPressure(StreamVlT&, int);
-template std::string FluidSteps<StreamVlTx, FlashVlTx>::liquidFixesNoPressure(StreamVlTx&, int);
-template std::string FluidSteps<StreamSolidVlT, FlashVlT>::liquidFixesNoPressure(StreamSolidVlT&,
-                                                                                 int);
-template std::string FluidSteps<StreamSolidVlTx, FlashVlTx>::liquidFixesNoPressure(StreamSolidVlTx&,
-                                                                                   int);
 }  // namespace twofluid

@@ -1,7 +1,6 @@
+#pragma once
 // The PC-SAFT two-fluid stream's refusals of a PH or PS value met by two states: by a lone
 // root of each kind, or by a split and a lone liquid beside the feed's dew point.
-#include "orvan/streams/StreamTwo.h"
-
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -18,25 +17,20 @@
 #include "orvan/phases/Pcsaft.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/streams/FlashOutcome.h"
-#include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
-using Orvan::Utility::FlashMode;
-
 namespace twofluid {
 
-namespace {
+using Orvan::Utility::FlashMode;
 
 // Whether the phase split of z at P and T is one lone root of the kind a (0 liquid, 1 vapour).
-bool loneRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
-              double a) {
+inline bool loneRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
+                     double a) {
   Split split;
   std::string why;
   return phaseSplit(eos, P, T, z, split, why, false) && !split.twoPhase && split.alfa == a;
 }
-
-}  // namespace
 
 // PC-SAFT takes a phase's H, S and cp from the ideal model of its kind, and the split names a
 // lone root liquid or vapour by its density and temperature: above the critical pressure a
@@ -244,12 +238,4 @@ Verdict FluidSteps<S, F>::refuseMetBesideSplit(S& s, const std::vector<double>& 
   throw;
 }
 
-using Feed = const std::vector<double>&;
-using Sofar = const FlashOutcome&;
-template Verdict FluidSteps<StreamVlTx, FlashVlTx>::refuseOtherKind(StreamVlTx&, Feed, Sofar);
-template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::refuseOtherKind(StreamSolidVlTx&, Feed,
-                                                                         Sofar);
-template Verdict FluidSteps<StreamVlTx, FlashVlTx>::refuseMetBesideSplit(StreamVlTx&, Feed, Sofar);
-template Verdict FluidSteps<StreamSolidVlTx, FlashVlTx>::refuseMetBesideSplit(StreamSolidVlTx&,
-                                                                              Feed, Sofar);
 }  // namespace twofluid

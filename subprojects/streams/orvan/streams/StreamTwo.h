@@ -78,13 +78,11 @@ public:
             Persistent* parent, Persistent* root);
   StreamTwo(const std::string& tag, const std::string& description);
   StreamTwo(uint32_t id, Persistency* store);
+  // A move copies too (none is declared): the source is left unchanged.
   StreamTwo(const StreamTwo& other);
-  // Copies: the source is left unchanged.
-  StreamTwo(StreamTwo&& other);
 
   using Base::operator=;
   StreamTwo& operator=(const StreamTwo& other);
-  StreamTwo& operator=(StreamTwo&& other);
 
   // Its flash (FluidStream::solveFlash): the Newton flash, judged at its end for the streams
   // whose two phases are equations of state: the state must be the phase split that a

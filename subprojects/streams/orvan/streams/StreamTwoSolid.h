@@ -66,13 +66,11 @@ public:
                  Persistent* parent, Persistent* root);
   StreamTwoSolid(const std::string& tag, const std::string& description);
   StreamTwoSolid(uint32_t id, Persistency* store);
+  // A move copies too (none is declared): the source is left unchanged.
   StreamTwoSolid(const StreamTwoSolid& other);
-  // Copies: the source is left unchanged.
-  StreamTwoSolid(StreamTwoSolid&& other);
 
   using Base::operator=;
   StreamTwoSolid& operator=(const StreamTwoSolid& other);
-  StreamTwoSolid& operator=(StreamTwoSolid&& other);
 
   // Fractions of the whole stream; Zero for a phase the stream does not have.
   const Value& Fraction(Orvan::Utility::PhaseIndex index, bool clipped) const override;

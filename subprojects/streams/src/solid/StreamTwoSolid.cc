@@ -74,18 +74,9 @@ StreamTwoSolid<F>::StreamTwoSolid(const StreamTwoSolid& other)
 }
 
 template <class F>
-StreamTwoSolid<F>::StreamTwoSolid(StreamTwoSolid&& other)
-    : StreamTwoSolid(static_cast<const StreamTwoSolid&>(other)) {}
-
-template <class F>
 StreamTwoSolid<F>& StreamTwoSolid<F>::operator=(const StreamTwoSolid& other) {
   Object::operator=(other);
   return *this;
-}
-
-template <class F>
-StreamTwoSolid<F>& StreamTwoSolid<F>::operator=(StreamTwoSolid&& other) {
-  return *this = other;
 }
 
 template <class F>

@@ -81,17 +81,9 @@ StreamTwo<F>::StreamTwo(const StreamTwo& other)
 }
 
 template <class F>
-StreamTwo<F>::StreamTwo(StreamTwo&& other) : StreamTwo(static_cast<const StreamTwo&>(other)) {}
-
-template <class F>
 StreamTwo<F>& StreamTwo<F>::operator=(const StreamTwo& other) {
   Object::operator=(other);
   return *this;
-}
-
-template <class F>
-StreamTwo<F>& StreamTwo<F>::operator=(StreamTwo&& other) {
-  return *this = other;
 }
 
 // A restored stream's flash starts from the stored phase compositions.

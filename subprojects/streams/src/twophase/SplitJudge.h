@@ -307,8 +307,18 @@ private:
       placed = solve1d(positiveOr(s_.T.toDouble(), 300.0), ::Tmin.toDouble(), ::Tmax.toDouble(),
                        (fm == FlashMode::PH ? s_.Hset_ : s_.Sset_).toDouble() > 0.0, true, 0);
     } else if (fm == FlashMode::RT) {
-      placed = solve1d(positiveOr(s_.P.toDouble(), 101325.0), ::Pmin.toDouble(), ::Pmax.toDouble(),
-                       true, false, 2);
+      // The search closes in from within a factor of two of the state, which steps doubling
+      // the way the density nears its set point reach from afar (10 kPa from 30 MPa).
+      const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble(), T = s_.Tset_.toDouble();
+      double from = positiveOr(s_.P.toDouble(), 101325.0), g = 0.0, there = 0.0;
+      bool known = residualAt(from, T, 2, g);
+      for (int k = 0; known && g != 0.0 && k < 60; ++k) {
+        const double next = std::clamp(g < 0.0 ? 2.0 * from : 0.5 * from, lowest, highest);
+        known = next != from && residualAt(next, T, 2, there) && (there < 0.0) == (g < 0.0);
+        if (known) from = next;
+        g = there;
+      }
+      placed = solve1d(from, lowest, highest, true, false, 2);
     }
     if (!placed) {
       putBack_(start);

@@ -6,9 +6,9 @@
 // of the two ends with an error and the other not, where their errors differ, or where T, P
 // or the vapour fraction differ by more than 1e-9 relative. The repeated stream starts from
 // its last state and, where that fails, from the estimate a fresh one starts from, so that
-// their errors agree. What differs is an end of the start from the last state: a success
-// where the fresh start fails (RT from a far pressure), or another end of a solve from
-// another start (within the solver's tolerance, or at another state of the specification).
+// their errors agree. What differs is an end of the start from the last state: another end
+// of a solve from another start (within the solver's tolerance, or at another state of the
+// specification), or in the cubics a water-rich SA that the fresh start fails.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -183,11 +183,10 @@ TEST_F(RepeatedStream, SaFromAVapourEndsAtTheFreshStreamsState) {
 INSTANTIATE_TEST_SUITE_P(
     EquationsOfState, RepeatSweep,
     ::testing::Values(
-        RepeatType{"StreamPengRobinsonLiquidVapor", Set::kernel, kernelCompositions, 23, 0, 34},
-        RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 25, 0,
-                   39},
-        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 25, 0, 15},
-        RepeatType{"StreamGerg2004LiquidVapor", Set::gerg, gergCompositions, 25, 0, 7}),
+        RepeatType{"StreamPengRobinsonLiquidVapor", Set::kernel, kernelCompositions, 1, 0, 34},
+        RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 1, 0, 39},
+        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 0, 0, 16},
+        RepeatType{"StreamGerg2004LiquidVapor", Set::gerg, gergCompositions, 0, 0, 9}),
     [](const ::testing::TestParamInfo<RepeatType>& info) { return std::string(info.param.type); });
 
 }  // namespace

@@ -51,6 +51,22 @@ inline std::string denseLighterPhase(double P, double T, const Split& s) {
   return text.str();
 }
 
+// From v0, where g is g0, steps doubling (up) or halving within [lowest, highest] to the last
+// point before g changes sign, from which a bracket reaching a factor of ten closes in; NaN
+// where g fails or keeps its sign up to the bound.
+template <class G>
+double beforeSignChange(G&& g, double v0, double g0, bool up, double lowest, double highest) {
+  for (double v = v0, gv = g0;;) {
+    if (gv == 0.0) return v;
+    const double next = std::clamp(up ? 2.0 * v : 0.5 * v, lowest, highest);
+    double there = NAN;
+    if (next == v || !g(next, there)) return NAN;
+    if ((there < 0.0) != (gv < 0.0)) return v;
+    v = next;
+    gv = there;
+  }
+}
+
 // S is the stream, which grants the judge its flash's state, F its flash layer.
 template <class S, class F>
 class SplitJudge {
@@ -307,8 +323,16 @@ private:
       placed = solve1d(positiveOr(s_.T.toDouble(), 300.0), ::Tmin.toDouble(), ::Tmax.toDouble(),
                        (fm == FlashMode::PH ? s_.Hset_ : s_.Sset_).toDouble() > 0.0, true, 0);
     } else if (fm == FlashMode::RT) {
-      placed = solve1d(positiveOr(s_.P.toDouble(), 101325.0), ::Pmin.toDouble(), ::Pmax.toDouble(),
-                       true, false, 2);
+      const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
+      const double from = positiveOr(s_.P.toDouble(), 101325.0), T = s_.Tset_.toDouble();
+      auto rt = [&](double P, double& g) { return residualAt(P, T, 2, g); };
+      placed = solve1d(from, lowest, highest, true, false, 2);
+      // From afar (a vapour at 10 kPa from 30 MPa) the search again, within a factor of two
+      // first (not at once: beside a split's jump the row can cross twice in a factor of two).
+      double g = 0.0;
+      const double near =
+          placed || !rt(from, g) ? NAN : beforeSignChange(rt, from, g, g < 0.0, lowest, highest);
+      if (std::isfinite(near)) placed = solve1d(near, lowest, highest, true, false, 2);
     }
     if (!placed) {
       putBack_(start);
@@ -542,13 +566,22 @@ private:
     // A start past the cricondenbar moves down in steps of 3 % to the first pressure at which
     // the feed splits at the fraction, twelve at most (a failure costs a bracket in T).
     for (int k = 0; k < 12 && !g(from, g0); ++k) from /= 1.03;
+    const double Tfrom = Tat;
     const bool probed = std::isfinite(g0) && g(from / 1.001, g1);
     for (int way = 0; way < (probed ? 1 : 2); ++way) {
       const bool increasing = probed ? g0 >= g1 : way == 0;
       P = rootWithin(g, 1e-6, from, ::Pmin.toDouble(), ::Pmax.toDouble(), increasing, 1e-10, 1e-10);
       if (std::isfinite(P)) return Tat;
     }
-    return NAN;
+    if (!probed) return NAN;
+    // From afar (the kernel gas's split at 74 kPa from 4.05 MPa) the probed way again, within
+    // a factor of two first.
+    along = Along{std::log(from), Tfrom};
+    const double near = beforeSignChange(g, from, g0, (g0 < 0.0) == (g0 >= g1), ::Pmin.toDouble(),
+                                         ::Pmax.toDouble());
+    if (std::isfinite(near))
+      P = rootWithin(g, 1e-6, near, ::Pmin.toDouble(), ::Pmax.toDouble(), g0 >= g1, 1e-10, 1e-10);
+    return std::isfinite(P) ? Tat : NAN;
   }
 
   // A point of the walk along the pressure: the split at the fraction there, and its row.
@@ -636,9 +669,10 @@ private:
       };
       double P = Pend, lnStep = std::log(factor);
       bool edge = false;
-      for (int k = 0; k < 40 && !edge; ++k) {
-        // Down past a factor of 40 the steps widen by half each: the split's entropy there
-        // follows -R ln P of a gas nearly ideal.
+      // Up, the walk goes on to the edge or the bound (40 steps from 509 Pa stopped short of a
+      // second state at 4.05 MPa); down past a factor of 40 the steps widen by half each: the
+      // split's entropy there follows -R ln P of a gas nearly ideal.
+      for (int k = 0; (factor > 1.0 || k < 40) && !edge; ++k) {
         if (k >= 8 && factor < 1.0) lnStep *= 1.5;
         const double next = std::clamp(P * std::exp(lnStep), lowest, highest);
         // Below the lowest temperature the models take the feed splits at no state.
@@ -730,8 +764,9 @@ private:
       found = entropyOnFraction_(a, last, Pfound);
       if (!std::isfinite(found) && refused.empty())
         refused = said(10, "SA flash: no pressure found, from ", s_.P.toDouble(),
-                       " Pa a factor of ten the way the entropy nears its set point or up to "
-                       "where the feed no longer splits at the fraction, at which the feed's "
+                       " Pa the way the entropy nears its set point, a factor of ten and then "
+                       "in steps doubling, up to where the feed no longer splits at the fraction "
+                       "or to the pressure's bound, at which the feed's "
                        "split at the vapour fraction ",
                        a, " has the entropy ", s_.Sset_.toDouble(), " J/(kmol*K)");
     }

@@ -1,0 +1,192 @@
+// RT (density and temperature given) and SA (entropy and vapour fraction given) started from
+// a pressure far from their state: a stream given the specification of its PT state B,
+// started at the pressure and temperature of a state A a factor of 18-3000 away. Each B has
+// its state, which a stream started beside B meets.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FlashSweep.h"
+#include "GridCompositions.h"
+#include "StreamChecks.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/Stream.h"
+
+using Orvan::Persistency::Defaults;
+using teststreams::Set;
+using teststreams::total;
+
+namespace {
+
+std::unique_ptr<Stream> stream(const char* type, const std::vector<double>& z, double P, double T) {
+  auto s = teststreams::createStream<Stream>(type, Defaults("S", "from afar"));
+  teststreams::setFeed(*s, P, T, 0.001, z);
+  return s;
+}
+
+// A stream given b's specification in mode (RT or SA), started at PA and TA, calculated.
+std::unique_ptr<Stream> from(const char* type, const std::vector<double>& z, Stream& b,
+                             const std::string& mode, double PA, double TA) {
+  auto s = stream(type, z, PA, TA);
+  if (mode == "RT") {
+    s->T = b.T;
+    total(*s).v = total(b).v;
+  } else {
+    total(*s).S = total(b).S;
+    dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(teststreams::vapourFraction(b));
+  }
+  s->flashoption = mode;
+  s->go(Calculatable::sequential, 0);
+  return s;
+}
+
+struct FarStart {
+  std::string mode;
+  std::size_t z;
+  double TB, PB, TA, PA;
+};
+
+void PrintTo(const FarStart& c, std::ostream* os) {
+  *os << c.mode << " z" << c.z << " B " << c.TB << " K " << c.PB << " Pa from " << c.TA << " K "
+      << c.PA << " Pa";
+}
+
+class FarStartState : public teststreams::WithKernelComponents,
+                      public ::testing::WithParamInterface<FarStart> {};
+
+TEST_P(FarStartState, IsMet) {
+  const char* pr = "StreamPengRobinsonLiquidVapor";
+  const FarStart& c = GetParam();
+  const std::vector<double>& z = teststreams::kernelCompositions[c.z];
+  auto b = stream(pr, z, c.PB, c.TB);
+  b->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
+  auto s = from(pr, z, *b, c.mode, c.PA, c.TA);
+  EXPECT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+  EXPECT_NEAR(s->P.toDouble() / c.PB, 1.0, 1e-7);
+  EXPECT_NEAR(s->T.toDouble(), c.TB, 1e-6);
+}
+
+const double P1 = 1e4 * std::pow(3000.0, 0.25), P3 = 1e4 * std::pow(3000.0, 0.75);
+
+// The kernel gas in PR. RT: a vapour at 10 kPa from 30 MPa, liquids at 4.05 MPa (the ideal
+// gas's pressure at their density 11 times theirs) and at 30 MPa from 10 kPa, a water-rich
+// split at 30 MPa from 10 kPa (it ended clipped at 1e10 Pa). SA: splits 55 and 3000 times
+// below and 55 times above their start, each refused before as no pressure found.
+INSTANTIATE_TEST_SUITE_P(PengRobinson, FarStartState,
+                         ::testing::Values(FarStart{"RT", 0, 375.0, 1e4, 375.0, 3e7},
+                                           FarStart{"RT", 0, 1300.0 / 3.0, 1e4, 950.0 / 3.0, 3e7},
+                                           FarStart{"RT", 1, 200.0, P3, 550.0, P1},
+                                           FarStart{"RT", 1, 950.0 / 3.0, 3e7, 1300.0 / 3.0, 1e4},
+                                           FarStart{"RT", 6, 1300.0 / 3.0, 3e7, 950.0 / 3.0, 1e4},
+                                           FarStart{"SA", 0, 200.0, P1, 550.0, P3},
+                                           FarStart{"SA", 0, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4},
+                                           FarStart{"SA", 0, 375.0, P3, 375.0, P1}));
+
+// GERG-2004's rich gas (the grid's third) split at 200 K and 4.05 MPa, vapour fraction
+// 0.5917: its entropy at that fraction is met again at 508.88 Pa and 73.974 K. Started there,
+// the check for another state walked 40 steps of 25 % up, to 3.8 MPa, and let the end stand.
+class FarAbove : public ::testing::Test {
+protected:
+  void SetUp() override { teststreams::install(Set::gerg); }
+  void TearDown() override { teststreams::uninstall(Set::gerg); }
+};
+
+TEST_F(FarAbove, SecondStateIsNamed) {
+  const char* gerg = "StreamGerg2004LiquidVapor";
+  const std::vector<double>& z = teststreams::gergCompositions[2];
+  auto b = stream(gerg, z, P3, 200.0);
+  b->go(Calculatable::sequential, 0);
+  ASSERT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
+  auto s = from(gerg, z, *b, "SA", 508.88, 73.974);
+  ASSERT_EQ(s->errors.value.size(), 1u) << teststreams::messages(*s);
+  const std::string& e = s->errors.value.front();
+  EXPECT_NE(e.find("is met by 2 states"), std::string::npos) << e;
+  EXPECT_NE(e.find("508.878"), std::string::npos) << e;
+  EXPECT_NE(e.find("4053600."), std::string::npos) << e;
+}
+
+struct MirrorType {
+  const char* type;
+  Set set;
+  const std::vector<std::vector<double>>* compositions;
+  // RT: met, failed, elsewhere; SA of a split: met, refused as met several times, failed,
+  // elsewhere.
+  int rtMet, rtFailed, rtElsewhere, saMet, saSeveral, saFailed, saElsewhere;
+};
+
+void PrintTo(const MirrorType& m, std::ostream* os) { *os << m.type; }
+
+class FromTheMirror : public ::testing::TestWithParam<MirrorType> {
+protected:
+  void SetUp() override { teststreams::install(GetParam().set); }
+  void TearDown() override { teststreams::uninstall(GetParam().set); }
+};
+
+// Fresh streams from the repeat sweep's far starts: each B of the flash group's compositions
+// on 7 temperatures (200-550 K) and 5 pressures (10 kPa-30 MPa), from the mirror state (750 K
+// less its T, 3e11 Pa^2 over its P), by RT and, where B splits, by SA. Each meets its state,
+// is refused naming it beside another or ends with an error. A sweep: a minute or two of CPU.
+TEST_P(FromTheMirror, DISABLED_EachMeetsItsStateOrFails) {
+  const MirrorType& m = GetParam();
+  std::unique_ptr<Stream> holder;
+  if (m.set == Set::pcsaft) holder = teststreams::pcsaftParameters();
+  int rt[3] = {0, 0, 0}, sa[4] = {0, 0, 0, 0};
+  for (const std::vector<double>& z : *m.compositions)
+    for (int i = 0; i < 7; ++i)
+      for (int j = 0; j < 5; ++j) {
+        const double TB = 200.0 + 350.0 * i / 6.0, PB = 1e4 * std::pow(3000.0, j / 4.0);
+        auto b = stream(m.type, z, PB, TB);
+        b->go(Calculatable::sequential, 0);
+        if (!b->errors.value.empty()) continue;
+        const double a = teststreams::vapourFraction(*b);
+        for (const std::string mode : {"RT", "SA"}) {
+          if (mode == "SA" && !(a > 0.0 && a < 1.0)) continue;
+          auto s = from(m.type, z, *b, mode, 1e4 * std::pow(3000.0, (4 - j) / 4.0), 750.0 - TB);
+          const std::string error = s->errors.value.empty() ? "" : s->errors.value.front();
+          const bool met = error.empty() && std::fabs(s->P.toDouble() / PB - 1.0) <= 1e-7;
+          const bool several = error.find("is met by") != std::string::npos;
+          int& count = mode == "RT" ? rt[met              ? 0
+                                         : !error.empty() ? 1
+                                                          : 2]
+                                    : sa[met              ? 0
+                                         : several        ? 1
+                                         : !error.empty() ? 2
+                                                          : 3];
+          ++count;
+          if (!met && !several)
+            std::printf("%s z%zu %g K %g Pa: %s %.12g Pa\n", mode.c_str(),
+                        static_cast<std::size_t>(&z - m.compositions->data()), TB, PB,
+                        error.empty() ? "elsewhere" : error.c_str(), s->P.toDouble());
+        }
+      }
+  std::printf(
+      "%s from the mirror state: RT %d met, %d failed, %d elsewhere; SA %d met, %d met "
+      "several times, %d failed, %d elsewhere\n",
+      m.type, rt[0], rt[1], rt[2], sa[0], sa[1], sa[2], sa[3]);
+  EXPECT_EQ(rt[0], m.rtMet);
+  EXPECT_EQ(rt[1], m.rtFailed);
+  EXPECT_EQ(rt[2], m.rtElsewhere);
+  EXPECT_EQ(sa[0], m.saMet);
+  EXPECT_EQ(sa[1], m.saSeveral);
+  EXPECT_EQ(sa[2], m.saFailed);
+  EXPECT_EQ(sa[3], m.saElsewhere);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EquationsOfState, FromTheMirror,
+    ::testing::Values(MirrorType{"StreamPengRobinsonLiquidVapor", Set::kernel,
+                                 &teststreams::kernelCompositions, 240, 0, 0, 28, 4, 6, 0},
+                      MirrorType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel,
+                                 &teststreams::kernelCompositions, 240, 0, 0, 28, 5, 5, 0},
+                      MirrorType{"StreamPcsaftLiquidVapor", Set::pcsaft,
+                                 &teststreams::kernelCompositions, 243, 0, 0, 7, 4, 1, 0},
+                      MirrorType{"StreamGerg2004LiquidVapor", Set::gerg,
+                                 &teststreams::gergCompositions, 245, 0, 0, 4, 4, 0, 0}),
+    [](const ::testing::TestParamInfo<MirrorType>& info) { return std::string(info.param.type); });
+
+}  // namespace

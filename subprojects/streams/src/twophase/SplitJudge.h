@@ -615,6 +615,7 @@ private:
   // where the feed no longer splits at the fraction, and each sign change of the row apart
   // from the end's is closed in on. Inside the range only (at a bound the walk costs seconds).
   FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
+    if (s_.flashMode_ == FlashMode::PA) return fractionMetElsewhere_(ended, a);
     if (s_.flashMode_ != FlashMode::SA || !(a > 0.0 && a < 1.0)) return ended;
     const FlashState end = keep_();
     const double Pend = s_.P_.toDouble(), Tend = s_.T_.toDouble();
@@ -684,6 +685,57 @@ private:
             "inside its two-phase range): it names no single state";
     return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes,
                                  std::move(pressures));
+  }
+
+  // A PA end stands only where no other temperature splits the feed at its pressure into its
+  // fraction, which can fall and rise again along T (water 0.9 with CO2 and CH4 in SRK at
+  // 30 MPa: 0.10423 at 550 K and again at 631.24 K). The split is followed along T from 0.1 K
+  // off the end both ways, each step twice the last up to 2 % of T, to where the feed is one
+  // phase, and each sign change of its fraction less a, apart from the end's, is closed in on.
+  FlashOutcome fractionMetElsewhere_(const FlashOutcome& ended, double a) {
+    if (!(a > 0.0 && a < 1.0)) return ended;
+    const FlashState end = keep_();
+    const double P = s_.P_.toDouble(), Tend = s_.T_.toDouble();
+    const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
+    Split last;
+    auto g = [&](double T, double& out) {
+      if (!split_(P, T, last, false)) return false;
+      out = last.alfa - a;
+      return true;
+    };
+    std::vector<Point> points;
+    for (const double way : {1.0, -1.0}) {
+      double T = Tend, step = 0.1;
+      for (int k = 0; k < 200; ++k) {
+        T = std::clamp(T + way * step, lowest, highest);
+        Point p{P, T, NAN};
+        if (!g(T, p.g)) break;
+        points.push_back(p);
+        if (!last.twoPhase || T == lowest || T == highest) break;
+        step = std::min(2.0 * step, 0.02 * T);
+      }
+    }
+    std::ranges::sort(points, {}, &Point::T);
+    std::vector<double> met{Tend};
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      const Point &p = points[k - 1], &q = points[k];
+      if ((p.g < 0.0) == (q.g < 0.0) || (p.T < Tend && q.T > Tend)) continue;
+      auto h = [&](double u, double& out) { return g(p.T + (q.T - p.T) * (u - 1.0), out); };
+      // A fraction that jumps (one phase, or the split onto another branch) meets a nowhere.
+      const double u = rootWithin(h, 1e-7, 1.0, 1.0, 2.0, q.g > p.g, 1e-12, 1e-12);
+      if (std::isfinite(u)) met.push_back(p.T + (q.T - p.T) * (u - 1.0));
+    }
+    putBack_(end);
+    if (met.size() < 2) return ended;
+    std::ranges::sort(met);
+    std::ostringstream text;
+    text.precision(10);
+    text << "PA flash: the vapour fraction " << a << " at " << P << " Pa is met by " << met.size()
+         << " states: ";
+    for (std::size_t k = 0; k < met.size(); ++k) text << (k == 0 ? "" : ", ") << met[k] << " K";
+    text << " (the feed's split at the pressure has the fraction again along the temperature "
+            "inside its two-phase range): it names no single state";
+    return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes, std::move(met));
   }
 
   // A specified vapour fraction is the state where the feed's split at its P and T has it:

@@ -1,0 +1,80 @@
+// A mixture's PA met at a second temperature: along an isobar the feed's vapour fraction can
+// fall and rise again inside its two-phase range (water 0.9 with CO2 and CH4 at 30 MPa, CO2/N2
+// 80/20 at 9.56 MPa), so that a fraction there names several states. Each case is a PT state's
+// fraction, flashed PA from 10 K above it: refused as met by each state, and at each state
+// named a fresh PT flash has that fraction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "FlashSweep.h"
+#include "GridCompositions.h"
+#include "KernelGas.h"
+#include "StreamChecks.h"
+#include "orvan/phases/Mass.h"
+#include "orvan/streams/FlashOutcome.h"
+#include "orvan/streams/Stream.h"
+
+namespace {
+
+const char* const pr = "StreamPengRobinsonLiquidVapor";
+const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
+
+using teststreams::kernelCompositions;
+
+class PaMetTwice : public teststreams::WithKernelComponents {};
+
+// The PT state's vapour fraction at (P, T), NaN where its flash fails.
+double fractionAt(const char* type, const std::vector<double>& z, double P, double T) {
+  auto s = teststreams::pt(type, P, T, z);
+  return s->errors.value.empty() ? teststreams::vapourFraction(*s) : NAN;
+}
+
+// The PA at alfa and P, from T0.
+std::unique_ptr<Stream> pa(const char* type, const std::vector<double>& z, double P, double T0,
+                           double alfa) {
+  auto s = teststreams::createStream<Stream>(type, Orvan::Persistency::Defaults("S", "PA"));
+  teststreams::setFeed(*s, P, T0, 0.001, z);
+  s->flashoption = std::string("PA");
+  dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
+  std::string thrown;
+  EXPECT_TRUE(teststreams::runFlash(*s, thrown)) << thrown;
+  return s;
+}
+
+// The fraction of each state named within 1e-6 (the judge's own 1e-5 is looser), each
+// temperature within 0.01 K.
+TEST_F(PaMetTwice, FractionMetAtSeveralTemperaturesIsRefusedNamingEach) {
+  struct Case {
+    const char* type;
+    std::size_t z;
+    double P, T;                 // the PT state
+    std::vector<double> named;   // the temperatures the refusal names, K
+  };
+  const Case cases[] = {
+      {srk, 6, 30e6, 550.0, {550.0, 631.244}},
+      {srk, 5, 9558497.85, 236.842105, {191.425, 236.842}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.type) + " z" + std::to_string(c.z) + " " + std::to_string(c.T));
+    const std::vector<double>& z = kernelCompositions[c.z];
+    const double alfa = fractionAt(c.type, z, c.P, c.T);
+    ASSERT_TRUE(alfa > 0.0 && alfa < 1.0) << alfa;
+    auto s = pa(c.type, z, c.P, c.T + 10.0, alfa);
+    const FlashOutcome& o = s->outcome();
+    ASSERT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes)
+        << "ended at " << s->T.toDouble() << " K: " << o.message;
+    EXPECT_FALSE(s->errors.value.empty());
+    ASSERT_EQ(o.states.size(), c.named.size()) << o.message;
+    for (std::size_t i = 0; i < c.named.size(); ++i) {
+      EXPECT_NEAR(o.states[i], c.named[i], 0.01) << o.message;
+      EXPECT_NEAR(fractionAt(c.type, z, c.P, o.states[i]), alfa, 1e-6) << o.states[i];
+    }
+  }
+}
+
+}  // namespace

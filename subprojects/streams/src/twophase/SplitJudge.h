@@ -721,9 +721,14 @@ private:
       const Point &p = points[k - 1], &q = points[k];
       if ((p.g < 0.0) == (q.g < 0.0) || (p.T < Tend && q.T > Tend)) continue;
       auto h = [&](double u, double& out) { return g(p.T + (q.T - p.T) * (u - 1.0), out); };
-      // A fraction that jumps (one phase, or the split onto another branch) meets a nowhere.
+      // A fraction that jumps (one phase, or the split onto another branch) meets a nowhere;
+      // a split that holds a third phase or a lighter phase denser than a vapour is no state.
       const double u = rootWithin(h, 1e-7, 1.0, 1.0, 2.0, q.g > p.g, 1e-12, 1e-12);
-      if (std::isfinite(u)) met.push_back(p.T + (q.T - p.T) * (u - 1.0));
+      const double T = p.T + (q.T - p.T) * (u - 1.0);
+      std::string why;
+      if (std::isfinite(u) && vapourHolds(*eosV_, T, last.y, last.betaV) &&
+          !thirdPhase(*eosV_, P, T, last.x, last.y, why))
+        met.push_back(T);
     }
     putBack_(end);
     if (met.size() < 2) return ended;

@@ -58,6 +58,7 @@ TEST_F(PaMetTwice, FractionMetAtSeveralTemperaturesIsRefusedNamingEach) {
   const Case cases[] = {
       {srk, 6, 30e6, 550.0, {550.0, 631.244}},
       {srk, 5, 9558497.85, 236.842105, {191.425, 236.842}},
+      {pr, 0, 9558497.85, 255.263158, {241.377, 252.734, 255.263}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " z" + std::to_string(c.z) + " " + std::to_string(c.T));

@@ -703,16 +703,23 @@ private:
       out = last.alfa - a;
       return true;
     };
+    // Each point of the walk from the last one's split (a substitution alone); a step at
+    // most half the way to where the line through the last two points meets a, and 0.1 K
+    // at least: a fraction that comes near a and turns back is looked at closely.
     std::vector<Point> points;
     for (const double way : {1.0, -1.0}) {
       double T = Tend, step = 0.1;
-      for (int k = 0; k < 200; ++k) {
+      Point before{P, Tend, 0.0};
+      Split walked;
+      for (int k = 0; k < 400; ++k) {
         T = std::clamp(T + way * step, lowest, highest);
-        Point p{P, T, NAN};
-        if (!g(T, p.g)) break;
+        if (!split_(P, T, walked, false, walked)) break;
+        const Point p{P, T, walked.alfa - a};
         points.push_back(p);
-        if (!last.twoPhase || T == lowest || T == highest) break;
-        step = std::min(2.0 * step, 0.02 * T);
+        if (!walked.twoPhase || T == lowest || T == highest) break;
+        const double ahead = p.g * (p.T - before.T) / (before.g - p.g) * way;
+        step = std::min({2.0 * step, 0.03 * T, ahead > 0.0 ? std::max(0.1, 0.5 * ahead) : 1e300});
+        before = p;
       }
     }
     std::ranges::sort(points, {}, &Point::T);

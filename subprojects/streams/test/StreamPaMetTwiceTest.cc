@@ -52,8 +52,8 @@ TEST_F(PaMetTwice, FractionMetAtSeveralTemperaturesIsRefusedNamingEach) {
   struct Case {
     const char* type;
     std::size_t z;
-    double P, T;                 // the PT state
-    std::vector<double> named;   // the temperatures the refusal names, K
+    double P, T;                // the PT state
+    std::vector<double> named;  // the temperatures the refusal names, K
   };
   const Case cases[] = {
       {srk, 6, 30e6, 550.0, {550.0, 631.244}},

@@ -690,8 +690,9 @@ private:
   // A PA end stands only where no other temperature splits the feed at its pressure into its
   // fraction, which can fall and rise again along T (water 0.9 with CO2 and CH4 in SRK at
   // 30 MPa: 0.10423 at 550 K and again at 631.24 K). The split is followed along T from 0.1 K
-  // off the end both ways, each step twice the last up to 2 % of T, to where the feed is one
-  // phase, and each sign change of its fraction less a, apart from the end's, is closed in on.
+  // off the end both ways, each step at most twice the last and 3 % of T, to where the feed is
+  // one phase, and each sign change of its fraction less a, apart from the end's, is closed in
+  // on: a state where that split holds no third phase and its lighter phase is a vapour.
   FlashOutcome fractionMetElsewhere_(const FlashOutcome& ended, double a) {
     if (!(a > 0.0 && a < 1.0)) return ended;
     const FlashState end = keep_();
@@ -718,7 +719,8 @@ private:
         points.push_back(p);
         if (!walked.twoPhase || T == lowest || T == highest) break;
         const double ahead = p.g * (p.T - before.T) / (before.g - p.g) * way;
-        step = std::min({2.0 * step, 0.03 * T, ahead > 0.0 ? std::max(0.1, 0.5 * ahead) : 1e300});
+        step =
+            std::min({2.0 * step, 0.03 * T, ahead > 0.0 ? std::max(0.1, 0.5 * ahead) : INFINITY});
         before = p;
       }
     }
@@ -728,8 +730,7 @@ private:
       const Point &p = points[k - 1], &q = points[k];
       if ((p.g < 0.0) == (q.g < 0.0) || (p.T < Tend && q.T > Tend)) continue;
       auto h = [&](double u, double& out) { return g(p.T + (q.T - p.T) * (u - 1.0), out); };
-      // A fraction that jumps (one phase, or the split onto another branch) meets a nowhere;
-      // a split that holds a third phase or a lighter phase denser than a vapour is no state.
+      // A fraction that jumps (one phase, or the split onto another branch) meets a nowhere.
       const double u = rootWithin(h, 1e-7, 1.0, 1.0, 2.0, q.g > p.g, 1e-12, 1e-12);
       const double T = p.T + (q.T - p.T) * (u - 1.0);
       std::string why;

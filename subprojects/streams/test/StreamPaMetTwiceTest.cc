@@ -78,4 +78,67 @@ TEST_F(PaMetTwice, FractionMetAtSeveralTemperaturesIsRefusedNamingEach) {
   }
 }
 
+struct Counts {
+  int states = 0, right = 0, several = 0, refused = 0, elsewhere = 0, wrong = 0;
+};
+
+// The PT state's PA from 10 K above: right at the state (within 1e-4 K), several where refused
+// as met by states that each split the feed at the fraction (a fresh PT flash within 1e-6) and
+// name the state among them, refused for another reason, elsewhere at another state with the
+// fraction, wrong anywhere else.
+void count(const char* type, const std::vector<double>& z, double P, double T, Counts& c) {
+  const double alfa = fractionAt(type, z, P, T);
+  if (!(alfa > 0.0 && alfa < 1.0)) return;
+  ++c.states;
+  auto s = pa(type, z, P, T + 10.0, alfa);
+  const FlashOutcome& o = s->outcome();
+  if (o.kind == FlashOutcome::Kind::metSeveralTimes) {
+    bool named = false, split = true;
+    for (const double Tn : o.states) {
+      named = named || std::fabs(Tn - T) <= 1e-4;
+      split = split && std::fabs(fractionAt(type, z, P, Tn) - alfa) <= 1e-6;
+    }
+    ++(named && split ? c.several : c.wrong);
+  } else if (!s->errors.value.empty()) {
+    ++c.refused;
+  } else if (std::fabs(s->T.toDouble() - T) <= 1e-4) {
+    ++c.right;
+  } else {
+    ++(std::fabs(fractionAt(type, z, P, s->T.toDouble()) - alfa) <= 1e-6 ? c.elsewhere : c.wrong);
+  }
+}
+
+// The grid's water-rich feed and CO2/N2 80/20 over its 15 pressures and 20 temperatures: of
+// the two-phase states about a third of the water-rich feed's and a quarter of CO2/N2's have
+// their fraction at a second temperature too, and none ends there.
+TEST_F(PaMetTwice, DISABLED_OverTheGridsStates) {
+  struct Expected {
+    const char* type;
+    std::size_t z;
+    Counts counts;
+  };
+  const Expected types[] = {
+      {pr, 6, {183, 119, 64, 0, 0, 0}},
+      {pr, 5, {21, 16, 5, 0, 0, 0}},
+      {srk, 6, {183, 118, 65, 0, 0, 0}},
+      {srk, 5, {22, 17, 5, 0, 0, 0}},
+  };
+  for (const Expected& t : types) {
+    SCOPED_TRACE(std::string(t.type) + " z" + std::to_string(t.z));
+    Counts c;
+    for (int i = 0; i < 20; ++i)
+      for (int j = 0; j < 15; ++j)
+        count(t.type, kernelCompositions[t.z], 1e4 * std::pow(3000.0, j / 14.0),
+              200.0 + 350.0 * i / 19.0, c);
+    std::printf("%s z%zu: %d states, right %d, several %d, refused %d, elsewhere %d, wrong %d\n",
+                t.type, t.z, c.states, c.right, c.several, c.refused, c.elsewhere, c.wrong);
+    EXPECT_EQ(c.states, t.counts.states);
+    EXPECT_EQ(c.right, t.counts.right);
+    EXPECT_EQ(c.several, t.counts.several);
+    EXPECT_EQ(c.refused, t.counts.refused);
+    EXPECT_EQ(c.elsewhere, t.counts.elsewhere);
+    EXPECT_EQ(c.wrong, 0);
+  }
+}
+
 }  // namespace

@@ -1,8 +1,8 @@
 // A mixture's PA met at a second temperature: along an isobar the feed's vapour fraction can
 // fall and rise again inside its two-phase range (water 0.9 with CO2 and CH4 at 30 MPa, CO2/N2
 // 80/20 at 9.56 MPa), so that a fraction there names several states. Each case is a PT state's
-// fraction, flashed PA from 10 K above it: refused as met by each state, and at each state
-// named a fresh PT flash has that fraction.
+// fraction, flashed PA on a stream calculated PT beside it first: refused as met by each
+// state, and at each state named a fresh PT flash has that fraction.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,13 +34,22 @@ double fractionAt(const char* type, const std::vector<double>& z, double P, doub
   return s->errors.value.empty() ? teststreams::vapourFraction(*s) : NAN;
 }
 
-// The PA at alfa and P, from T0.
+// Whether the feed splits at alfa at T: a fresh PT flash there within 1e-6 of it, or, where the
+// fraction is steeper than 0.1 a kelvin (beside a critical point), on either side of it 1e-5 K
+// below and above.
+bool splitsAt(const char* type, const std::vector<double>& z, double P, double T, double alfa) {
+  if (std::fabs(fractionAt(type, z, P, T) - alfa) <= 1e-6) return true;
+  return (fractionAt(type, z, P, T - 1e-5) - alfa) * (fractionAt(type, z, P, T + 1e-5) - alfa) <
+         0.0;
+}
+
+// The PA at alfa and P on a stream flashed PT at (P, T0) first.
 std::unique_ptr<Stream> pa(const char* type, const std::vector<double>& z, double P, double T0,
                            double alfa) {
-  auto s = teststreams::createStream<Stream>(type, Orvan::Persistency::Defaults("S", "PA"));
-  teststreams::setFeed(*s, P, T0, 0.001, z);
+  auto s = teststreams::pt(type, P, T0, z);
   s->flashoption = std::string("PA");
   dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(alfa);
+  s->resetErrors();
   std::string thrown;
   EXPECT_TRUE(teststreams::runFlash(*s, thrown)) << thrown;
   return s;
@@ -53,19 +62,23 @@ TEST_F(PaMetTwice, FractionMetAtSeveralTemperaturesIsRefusedNamingEach) {
     const char* type;
     std::size_t z;
     double P, T;                // the PT state
+    double T0;                  // the PA's start, K
     std::vector<double> named;  // the temperatures the refusal names, K
   };
+  // From 560 K the water-rich feed's Newton solve ends at 550 K, whence the fraction rises
+  // to 0.138 at 631.22 K and falls through its set point at 631.24 K to one phase by 631.30 K.
   const Case cases[] = {
-      {srk, 6, 30e6, 550.0, {550.0, 631.244}},
-      {srk, 5, 9558497.85, 236.842105, {191.425, 236.842}},
-      {pr, 0, 9558497.85, 255.263158, {241.377, 252.734, 255.263}},
+      {srk, 6, 30e6, 550.0, 560.0, {550.0, 631.244}},
+      {srk, 6, 30e6, 550.0, 540.0, {550.0, 631.244}},
+      {srk, 5, 9558497.85, 236.842105, 246.842105, {191.425, 236.842}},
+      {pr, 0, 9558497.85, 255.263158, 265.263158, {241.377, 252.734, 255.263}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " z" + std::to_string(c.z) + " " + std::to_string(c.T));
     const std::vector<double>& z = kernelCompositions[c.z];
     const double alfa = fractionAt(c.type, z, c.P, c.T);
     ASSERT_TRUE(alfa > 0.0 && alfa < 1.0) << alfa;
-    auto s = pa(c.type, z, c.P, c.T + 10.0, alfa);
+    auto s = pa(c.type, z, c.P, c.T0, alfa);
     const FlashOutcome& o = s->outcome();
     ASSERT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes)
         << "ended at " << s->T.toDouble() << " K: " << o.message;
@@ -82,10 +95,10 @@ struct Counts {
   int states = 0, right = 0, several = 0, refused = 0, elsewhere = 0, wrong = 0;
 };
 
-// The PT state's PA from 10 K above: right at the state (within 1e-4 K), several where refused
-// as met by states that each split the feed at the fraction (a fresh PT flash within 1e-6) and
-// name the state among them, refused for another reason, elsewhere at another state with the
-// fraction, wrong anywhere else.
+// The PT state's PA from 10 K above (a stream calculated PT there first): right at the state
+// (within 1e-4 K), several where refused as met by states that each split the feed at the fraction
+// (splitsAt) and name the state among them, refused for another reason,
+// elsewhere at another state with the fraction, wrong anywhere else.
 void count(const char* type, const std::vector<double>& z, double P, double T, Counts& c) {
   const double alfa = fractionAt(type, z, P, T);
   if (!(alfa > 0.0 && alfa < 1.0)) return;
@@ -96,7 +109,7 @@ void count(const char* type, const std::vector<double>& z, double P, double T, C
     bool named = false, split = true;
     for (const double Tn : o.states) {
       named = named || std::fabs(Tn - T) <= 1e-4;
-      split = split && std::fabs(fractionAt(type, z, P, Tn) - alfa) <= 1e-6;
+      split = split && splitsAt(type, z, P, Tn, alfa);
     }
     ++(named && split ? c.several : c.wrong);
   } else if (!s->errors.value.empty()) {

@@ -705,19 +705,32 @@ private:
       return true;
     };
     // Each point of the walk from the last one's split (a substitution alone); a step at
-    // most half the way to where the line through the last two points meets a, and 0.1 K
-    // at least: a fraction that comes near a and turns back is looked at closely.
+    // most half the way ahead to where the line through the last two points meets a, and
+    // 0.1 K at least: a fraction that comes near a and turns back is looked at closely.
     std::vector<Point> points;
     for (const double way : {1.0, -1.0}) {
       double T = Tend, step = 0.1;
       Point before{P, Tend, 0.0};
-      Split walked;
+      Split walked, inside;
       for (int k = 0; k < 400; ++k) {
         T = std::clamp(T + way * step, lowest, highest);
-        if (!split_(P, T, walked, false, walked)) break;
+        if (!split_(P, T, walked, false, inside)) break;
         const Point p{P, T, walked.alfa - a};
         points.push_back(p);
+        // The edge closed in on to 1e-6 of T: near a critical point the fraction can sweep
+        // through a just inside it (the water-rich feed from 0.29 at 628.86 K up to 0.138 at
+        // 631.223 K and one phase at 631.296 K, past a at 631.244 K).
+        double in = before.T, out = T;
+        while (!walked.twoPhase && std::fabs(out - in) > 1e-6 * T) {
+          const double mid = 0.5 * (in + out);
+          Split m;
+          if (!split_(P, mid, m, false, inside)) break;
+          (m.twoPhase ? in : out) = mid;
+          points.push_back({P, mid, m.alfa - a});
+          if (m.twoPhase) inside = m;
+        }
         if (!walked.twoPhase || T == lowest || T == highest) break;
+        inside = walked;
         const double ahead = p.g * (p.T - before.T) / (before.g - p.g) * way;
         step =
             std::min({2.0 * step, 0.03 * T, ahead > 0.0 ? std::max(0.1, 0.5 * ahead) : INFINITY});

@@ -620,6 +620,7 @@ private:
   // where the feed no longer splits at the fraction, and each sign change of the row apart
   // from the end's is closed in on. Inside the range only (at a bound the walk costs seconds).
   FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
+    if (s_.flashMode_ == FlashMode::PA) return fractionMetElsewhere_(ended, a);
     if (s_.flashMode_ != FlashMode::SA || !(a > 0.0 && a < 1.0)) return ended;
     const FlashState end = keep_();
     const double Pend = s_.P_.toDouble(), Tend = s_.T_.toDouble();
@@ -690,6 +691,83 @@ private:
             "inside its two-phase range): it names no single state";
     return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes,
                                  std::move(pressures));
+  }
+
+  // A PA end stands only where no other temperature splits the feed at its pressure into its
+  // fraction, which can fall and rise again along T (water 0.9 with CO2 and CH4 in SRK at
+  // 30 MPa: 0.10423 at 550 K and again at 631.24 K). The split is followed along T from 0.1 K
+  // off the end both ways, each step at most twice the last and 3 % of T, to where the feed is
+  // one phase, and each sign change of its fraction less a, apart from the end's, is closed in
+  // on: a state where that split holds no third phase and its lighter phase is a vapour.
+  FlashOutcome fractionMetElsewhere_(const FlashOutcome& ended, double a) {
+    if (!(a > 0.0 && a < 1.0)) return ended;
+    const FlashState end = keep_();
+    const double P = s_.P_.toDouble(), Tend = s_.T_.toDouble();
+    const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
+    Split last;
+    auto g = [&](double T, double& out) {
+      if (!split_(P, T, last, false)) return false;
+      out = last.alfa - a;
+      return true;
+    };
+    // Each point of the walk from the last one's split (a substitution alone); a step at
+    // most half the way ahead to where the line through the last two points meets a, and
+    // 0.1 K at least: a fraction that comes near a and turns back is looked at closely.
+    std::vector<Point> points;
+    for (const double way : {1.0, -1.0}) {
+      double T = Tend, step = 0.1;
+      Point before{P, Tend, 0.0};
+      Split walked, inside;
+      for (int k = 0; k < 400; ++k) {
+        T = std::clamp(T + way * step, lowest, highest);
+        if (!split_(P, T, walked, false, inside)) break;
+        const Point p{P, T, walked.alfa - a};
+        points.push_back(p);
+        // The edge closed in on to 1e-6 of T: near a critical point the fraction can sweep
+        // through a just inside it (the water-rich feed from 0.29 at 628.86 K up to 0.138 at
+        // 631.223 K and one phase at 631.296 K, past a at 631.244 K).
+        double in = before.T, out = T;
+        while (!walked.twoPhase && std::fabs(out - in) > 1e-6 * T) {
+          const double mid = 0.5 * (in + out);
+          Split m;
+          if (!split_(P, mid, m, false, inside)) break;
+          (m.twoPhase ? in : out) = mid;
+          points.push_back({P, mid, m.alfa - a});
+          if (m.twoPhase) inside = m;
+        }
+        if (!walked.twoPhase || T == lowest || T == highest) break;
+        inside = walked;
+        const double ahead = p.g * (p.T - before.T) / (before.g - p.g) * way;
+        step =
+            std::min({2.0 * step, 0.03 * T, ahead > 0.0 ? std::max(0.1, 0.5 * ahead) : INFINITY});
+        before = p;
+      }
+    }
+    std::ranges::sort(points, {}, &Point::T);
+    std::vector<double> met{Tend};
+    for (std::size_t k = 1; k < points.size(); ++k) {
+      const Point &p = points[k - 1], &q = points[k];
+      if ((p.g < 0.0) == (q.g < 0.0) || (p.T < Tend && q.T > Tend)) continue;
+      auto h = [&](double u, double& out) { return g(p.T + (q.T - p.T) * (u - 1.0), out); };
+      // A fraction that jumps (one phase, or the split onto another branch) meets a nowhere.
+      const double u = rootWithin(h, 1e-7, 1.0, 1.0, 2.0, q.g > p.g, 1e-12, 1e-12);
+      const double T = p.T + (q.T - p.T) * (u - 1.0);
+      std::string why;
+      if (std::isfinite(u) && vapourHolds(*eosV_, T, last.y, last.betaV) &&
+          !thirdPhase(*eosV_, P, T, last.x, last.y, why))
+        met.push_back(T);
+    }
+    putBack_(end);
+    if (met.size() < 2) return ended;
+    std::ranges::sort(met);
+    std::ostringstream text;
+    text.precision(10);
+    text << "PA flash: the vapour fraction " << a << " at " << P << " Pa is met by " << met.size()
+         << " states: ";
+    for (std::size_t k = 0; k < met.size(); ++k) text << (k == 0 ? "" : ", ") << met[k] << " K";
+    text << " (the feed's split at the pressure has the fraction again along the temperature "
+            "inside its two-phase range): it names no single state";
+    return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes, std::move(met));
   }
 
   // A specified vapour fraction is the state where the feed's split at its P and T has it:

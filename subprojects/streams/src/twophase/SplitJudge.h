@@ -718,11 +718,15 @@ private:
         if (!split_(P, T, walked, false, inside)) break;
         const Point p{P, T, walked.alfa - a};
         points.push_back(p);
-        // The edge closed in on to 1e-6 of T: near a critical point the fraction can sweep
-        // through a just inside it (the water-rich feed from 0.29 at 628.86 K up to 0.138 at
-        // 631.223 K and one phase at 631.296 K, past a at 631.244 K).
+        // Beside a critical point (each K within a factor e of 1) the fraction can turn and
+        // sweep through a just inside the edge, closed in on to 1e-6 of T: the water-rich feed
+        // from 0.294 at 628.86 K to a at 631.244 K, one phase at 631.296 K and named a vapour
+        // at 647.73 K, the walk's next point.
+        bool alike = true;
+        for (std::size_t i = 0; i < inside.K.size(); ++i)
+          alike = alike && !(z_[i] > 0.0 && std::fabs(std::log(inside.K[i])) >= 1.0);
         double in = before.T, out = T;
-        while (!walked.twoPhase && std::fabs(out - in) > 1e-6 * T) {
+        while (!walked.twoPhase && alike && std::fabs(out - in) > 1e-6 * T) {
           const double mid = 0.5 * (in + out);
           Split m;
           if (!split_(P, mid, m, false, inside)) break;

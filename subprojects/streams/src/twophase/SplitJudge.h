@@ -615,14 +615,13 @@ private:
   }
 
   // An end stands only where no other state meets its specification at its fraction: SA's
-  // entropy can fall and rise again along the pressure (CO2/CH4 30/70 in PR at 0.7: at 2 MPa
-  // and 196.97 K, and at 69.4 kPa and 134.15 K), PA's fraction along T (water 0.9 with CO2 and
-  // CH4 in SRK at 30 MPa: 0.10423 at 550 K and again at 631.24 K). The split is followed from
-  // the end both ways to where the feed no longer splits at the fraction (inside the range
-  // only: at a bound SA's walk costs seconds), and each sign change of the row apart from the
-  // end's is closed in on between its points, linear in ln P and T. A row that jumps (one
-  // phase, or the split onto another branch) changes its sign at no state, nor in PA at one
-  // whose split holds a third phase or a lighter phase denser than a vapour.
+  // entropy can fall and rise again along P (CO2/CH4 30/70 in PR at 0.7: 2 MPa and 196.97 K,
+  // 69.4 kPa and 134.15 K), PA's fraction along T (water 0.9 with CO2 and CH4 in SRK at 30 MPa:
+  // 0.10423 at 550 K and 631.24 K). The split is followed from the end both ways to where the
+  // feed no longer splits at the fraction (inside the range only: at a bound SA's walk costs
+  // seconds), each sign change of the row apart from the end's closed in on between its points,
+  // linear in ln P and T. A row that jumps (one phase, or the split onto another branch)
+  // changes its sign at no state, nor in PA at a split with a third phase or a dense vapour.
   FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
     if (!(a > 0.0 && a < 1.0)) return ended;
     const bool pa = s_.flashMode_ == FlashMode::PA;
@@ -720,8 +719,7 @@ private:
         points.push_back(p);
         // Beside a critical point (each K within a factor e of 1) the fraction can turn and
         // sweep through a just inside the edge, closed in on to 1e-6 of T: the water-rich feed
-        // from 0.294 at 628.86 K to a at 631.244 K, one phase at 631.296 K and named a vapour
-        // at 647.73 K, the walk's next point.
+        // from 0.294 at 628.86 K to a at 631.244 K, one phase at 631.296 K and at 647.73 K.
         bool alike = true;
         for (std::size_t i = 0; i < inside.K.size(); ++i)
           alike = alike && !(z_[i] > 0.0 && std::fabs(std::log(inside.K[i])) >= 1.0);

@@ -66,7 +66,8 @@ TEST_F(PaMetTwice, FractionMetAtSeveralTemperaturesIsRefusedNamingEach) {
     std::vector<double> named;  // the temperatures the refusal names, K
   };
   // From 560 K the water-rich feed's Newton solve ends at 550 K, whence the fraction rises
-  // to 0.138 at 631.22 K and falls through its set point at 631.24 K to one phase by 631.30 K.
+  // to 0.294 at 628.86 K (each K within 1.63 of 1) and, inside the walk's next step to one
+  // phase at 647.73 K, falls through its set point at 631.244 K to one phase by 631.30 K.
   const Case cases[] = {
       {srk, 6, 30e6, 550.0, 560.0, {550.0, 631.244}},
       {srk, 6, 30e6, 550.0, 540.0, {550.0, 631.244}},

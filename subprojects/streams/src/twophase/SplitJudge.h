@@ -717,12 +717,12 @@ private:
         if (!split_(P, T, walked, false, inside)) break;
         const Point p{P, T, walked.alfa - a};
         points.push_back(p);
-        // Beside a critical point (each K within a factor e of 1) the fraction can turn and
-        // sweep through a just inside the edge, closed in on to 1e-6 of T: the water-rich feed
-        // from 0.294 at 628.86 K to a at 631.244 K, one phase at 631.296 K and at 647.73 K.
+        // Beside a critical point (each |ln K| below 2) the fraction can turn and sweep through
+        // a just inside the edge, closed in on to 1e-6 of T: the water-rich feed from 0.294 at
+        // 628.86 K (|ln K| up to 0.49) to a at 631.244 K, one phase at 631.296 and 647.73 K.
         bool alike = true;
         for (std::size_t i = 0; i < inside.K.size(); ++i)
-          alike = alike && !(z_[i] > 0.0 && std::fabs(std::log(inside.K[i])) >= 1.0);
+          alike = alike && !(z_[i] > 0.0 && std::fabs(std::log(inside.K[i])) >= 2.0);
         double in = before.T, out = T;
         while (!walked.twoPhase && alike && std::fabs(out - in) > 1e-6 * T) {
           const double mid = 0.5 * (in + out);

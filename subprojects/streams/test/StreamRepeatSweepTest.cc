@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RepeatType{"StreamPengRobinsonLiquidVapor", Set::kernel, kernelCompositions, 23, 0, 27},
         RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 25, 0,
-                   32},
+                   31},
         RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 25, 0, 15},
         RepeatType{"StreamGerg2004LiquidVapor", Set::gerg, gergCompositions, 25, 0, 7}),
     [](const ::testing::TestParamInfo<RepeatType>& info) { return std::string(info.param.type); });

@@ -59,7 +59,7 @@ const Case cases[] = {
      0.0,
      375.789474,
      365.789474,
-     {25, 17, 8, 0, 0}},
+     {25, 17, 0, 8, 0}},
     // The solve ends at 186.162 K, where the water-rich liquid splits again (below 196.079 K);
     // the fraction, 0.94199489, moves by 1.8e-8 a kelvin.
     {"StreamPengRobinsonLiquidVapor",
@@ -132,8 +132,9 @@ TEST_P(PaBack, EndsAtTheState) {
 // five temperatures 2.5 K apart about it (the grid's one-phase state 10 K below the start),
 // each flashed PA from 10 K above at its fraction (0.5 where it is one phase). An end where a
 // fresh PT flash splits the feed at the fraction within 1e-8 is right (a two-phase state's
-// within 1e-4 K of it) or elsewhere (another temperature of the fraction: PC-SAFT's at
-// 11.95 MPa falls and rises again along T); one where it does not is wrong.
+// within 1e-4 K of it) or elsewhere (another temperature of the fraction); one where it does
+// not is wrong. A fraction met at two temperatures is refused naming both (PC-SAFT's at 11.95
+// and 14.94 MPa falls and rises again along T).
 TEST_P(PaBack, DISABLED_AroundTheExample) {
   const Case& c = GetParam();
   const double centre = c.Tpt > 0.0 ? c.Tpt : c.T0 - 10.0;

@@ -584,7 +584,7 @@ private:
     return std::isfinite(P) ? Tat : NAN;
   }
 
-  // A point of the walk along the pressure: the split at the fraction there, and its row.
+  // A point of a walk (SA's along the pressure, PA's along T): its state and row there.
   struct Point {
     double P, T, g;
   };
@@ -647,83 +647,134 @@ private:
     std::ranges::sort(points, {}, &Point::P);
   }
 
-  // An SA end stands only where no other state has its entropy at its fraction, which can
-  // fall and rise again along the pressure (CO2/CH4 30/70 in PR at 0.7: at 2 MPa and 196.97 K,
-  // and at 69.4 kPa and 134.15 K). The split is followed along ln P from the end both ways to
-  // where the feed no longer splits at the fraction, and each sign change of the row apart
-  // from the end's is closed in on. Inside the range only (at a bound the walk costs seconds).
+  // An end stands only where no other state meets its specification at its fraction: SA's
+  // entropy can fall and rise again along P (CO2/CH4 30/70 in PR at 0.7: 2 MPa and 196.97 K,
+  // 69.4 kPa and 134.15 K), PA's fraction along T (water 0.9 with CO2 and CH4 in SRK at 30 MPa:
+  // 0.10423 at 550 K and 631.24 K). The split is followed from the end both ways to where the
+  // feed no longer splits at the fraction (inside the range only: at a bound SA's walk costs
+  // seconds), each sign change of the row apart from the end's closed in on between its points,
+  // linear in ln P and T. A row that jumps (one phase, or the split onto another branch)
+  // changes its sign at no state, nor in PA at a split with a third phase or a dense vapour.
   FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
-    if (s_.flashMode_ != FlashMode::SA || !(a > 0.0 && a < 1.0)) return ended;
-    const FlashState end = keep_();
-    const double Pend = s_.P_.toDouble(), Tend = s_.T_.toDouble();
+    if (!(a > 0.0 && a < 1.0)) return ended;
+    const bool pa = s_.flashMode_ == FlashMode::PA;
+    const FlashState kept = keep_();
+    const Point end{s_.P_.toDouble(), s_.T_.toDouble(), 0.0};
     std::vector<Point> points;
     Split last;
-    const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
-    for (const double factor : {1.25, 1.0 / 1.6}) {
-      Along along{std::log(Pend), Tend};
-      auto step = [&](double P) {
-        Point p{P, NAN, NAN};
-        if (!entropyAlong_(a, P, along, last, p.T, p.g)) return false;
-        points.push_back(p);
-        return true;
-      };
-      double P = Pend, lnStep = std::log(factor);
-      bool edge = false;
-      // Up, the walk goes on to the edge or the bound (40 steps from 509 Pa stopped short of a
-      // second state at 4.05 MPa); down past a factor of 40 the steps widen by half each: the
-      // split's entropy there follows -R ln P of a gas nearly ideal.
-      for (int k = 0; (factor > 1.0 || k < 40) && !edge; ++k) {
-        if (k >= 8 && factor < 1.0) lnStep *= 1.5;
-        const double next = std::clamp(P * std::exp(lnStep), lowest, highest);
-        // Below the lowest temperature the models take the feed splits at no state.
-        if (next == P || along.guess(std::log(next)) < ::Tmin.toDouble()) break;
-        edge = !step(next);
-        if (!edge) P = next;
+    if (pa) {
+      walkAlongT_(a, end, points);
+    } else {
+      const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
+      for (const double factor : {1.25, 1.0 / 1.6}) {
+        Along along{std::log(end.P), end.T};
+        auto step = [&](double P) {
+          Point p{P, NAN, NAN};
+          if (!entropyAlong_(a, P, along, last, p.T, p.g)) return false;
+          points.push_back(p);
+          return true;
+        };
+        double P = end.P, lnStep = std::log(factor);
+        bool edge = false;
+        // Up, the walk goes on to the edge or the bound (40 steps from 509 Pa stopped short of
+        // a second state at 4.05 MPa); down past a factor of 40 the steps widen by half each:
+        // the split's entropy there follows -R ln P of a gas nearly ideal.
+        for (int k = 0; (factor > 1.0 || k < 40) && !edge; ++k) {
+          if (k >= 8 && factor < 1.0) lnStep *= 1.5;
+          const double next = std::clamp(P * std::exp(lnStep), lowest, highest);
+          // Below the lowest temperature the models take the feed splits at no state.
+          if (next == P || along.guess(std::log(next)) < ::Tmin.toDouble()) break;
+          edge = !step(next);
+          if (!edge) P = next;
+        }
+        // Each way the walk closes in on its edge, where the row can cross just inside it.
+        if (!edge) continue;
+        double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
+        for (int k = 0; k < 4; ++k) {
+          const double mid = std::sqrt(P * beyond);
+          (step(mid) ? P : beyond) = mid;
+        }
       }
-      // Each way the walk closes in on its edge, where the row can cross just inside it.
-      if (!edge) continue;
-      double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
-      for (int k = 0; k < 4; ++k) {
-        const double mid = std::sqrt(P * beyond);
-        if (step(mid))
-          P = mid;
-        else
-          beyond = mid;
-      }
+      std::ranges::sort(points, {}, &Point::P);
+      turnsBack_(a, end, points);
     }
-    std::ranges::sort(points, {}, &Point::P);
-    turnsBack_(a, {Pend, Tend, 0.0}, points);
-    std::vector<Point> met{{Pend, Tend, 0.0}};
+    const auto along = pa ? &Point::T : &Point::P;
+    std::vector<Point> met{end};
     for (std::size_t k = 1; k < points.size(); ++k) {
       const Point &p = points[k - 1], &q = points[k];
-      if ((p.g < 0.0) == (q.g < 0.0) || (p.P < Pend && q.P > Pend)) continue;
-      // Closed in on between its neighbours, linear in ln P on [1, 2].
+      if ((p.g < 0.0) == (q.g < 0.0) || (p.*along < end.*along && q.*along > end.*along)) continue;
       Point r{NAN, NAN, NAN};
       double slope = NAN;
       auto g = [&](double u, double& out) {
-        r.P = p.P * std::pow(q.P / p.P, u - 1.0);
-        return entropyAt_(a, r.P, p.T + (q.T - p.T) * (u - 1.0), slope, last, r.T, out);
+        r = {p.P * std::pow(q.P / p.P, u - 1.0), p.T + (q.T - p.T) * (u - 1.0), NAN};
+        if (!pa) return entropyAt_(a, r.P, r.T, slope, last, r.T, out);
+        if (!split_(r.P, r.T, last, false)) return false;
+        out = last.alfa - a;
+        return true;
       };
-      const double u = rootWithin(g, 1e-6, 1.0, 1.0, 2.0, q.g > p.g, 1e-10, 1e-10);
-      // A row that jumps (the split onto another branch) changes its sign at no state.
-      if (std::isfinite(u)) met.push_back(r);
+      const double tolerance = pa ? 1e-7 : 1e-6, enough = pa ? 1e-12 : 1e-10;
+      const double u = rootWithin(g, tolerance, 1.0, 1.0, 2.0, q.g > p.g, enough, enough);
+      std::string why;
+      if (std::isfinite(u) && (!pa || (vapourHolds(*eosV_, r.T, last.y, last.betaV) &&
+                                       !thirdPhase(*eosV_, r.P, r.T, last.x, last.y, why))))
+        met.push_back(r);
     }
-    putBack_(end);
+    putBack_(kept);
     if (met.size() < 2) return ended;
-    std::ranges::sort(met, {}, &Point::P);
-    std::ostringstream text;
-    text.precision(10);
-    text << "SA flash: the entropy specified is met by " << met.size()
-         << " states at the vapour fraction " << a << ": ";
-    std::vector<double> pressures;
+    std::ranges::sort(met, {}, along);
+    std::string text = pa ? said(10, "PA flash: the vapour fraction ", a, " at ", end.P,
+                                 " Pa is met by ", met.size(), " states: ")
+                          : said(10, "SA flash: the entropy specified is met by ", met.size(),
+                                 " states at the vapour fraction ", a, ": ");
+    std::vector<double> values;
     for (const Point& m : met) {
-      text << (pressures.empty() ? "" : ", ") << m.P << " Pa and " << m.T << " K";
-      pressures.push_back(m.P);
+      text += said(10, values.empty() ? "" : ", ", pa ? "" : said(10, m.P, " Pa and "), m.T, " K");
+      values.push_back(m.*along);
     }
-    text << " (the split's entropy at the fraction falls and rises again along the pressure "
-            "inside its two-phase range): it names no single state";
-    return FlashOutcome::refused(text.str(), FlashOutcome::Kind::metSeveralTimes,
-                                 std::move(pressures));
+    text += pa ? " (the feed's split at the pressure has the fraction again along the temperature"
+               : " (the split's entropy at the fraction falls and rises again along the pressure";
+    text += " inside its two-phase range): it names no single state";
+    return FlashOutcome::refused(text, FlashOutcome::Kind::metSeveralTimes, std::move(values));
+  }
+
+  // PA's walk along T from 0.1 K off the end (its points sorted by T), each point from the last
+  // one's split (a substitution alone), each step at most twice the last, 3 % of T and half the
+  // way to where the line through the last two points meets a (0.1 K at least).
+  void walkAlongT_(double a, const Point& end, std::vector<Point>& points) {
+    const double P = end.P, lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
+    for (const double way : {1.0, -1.0}) {
+      double T = end.T, step = 0.1;
+      Point before = end;
+      Split walked, inside;
+      for (int k = 0; k < 400; ++k) {
+        T = std::clamp(T + way * step, lowest, highest);
+        if (!split_(P, T, walked, false, inside)) break;
+        const Point p{P, T, walked.alfa - a};
+        points.push_back(p);
+        // Beside a critical point (each |ln K| below 2) the fraction can turn and sweep through
+        // a just inside the edge, closed in on to 1e-6 of T: the water-rich feed from 0.294 at
+        // 628.86 K (|ln K| up to 0.49) to a at 631.244 K, one phase at 631.296 and 647.73 K.
+        bool alike = true;
+        for (std::size_t i = 0; i < inside.K.size(); ++i)
+          alike = alike && !(z_[i] > 0.0 && std::fabs(std::log(inside.K[i])) >= 2.0);
+        double in = before.T, out = T;
+        while (!walked.twoPhase && alike && std::fabs(out - in) > 1e-6 * T) {
+          const double mid = 0.5 * (in + out);
+          Split m;
+          if (!split_(P, mid, m, false, inside)) break;
+          (m.twoPhase ? in : out) = mid;
+          points.push_back({P, mid, m.alfa - a});
+          if (m.twoPhase) inside = m;
+        }
+        if (!walked.twoPhase || T == lowest || T == highest) break;
+        inside = walked;
+        const double ahead = p.g * (p.T - before.T) / (before.g - p.g) * way;
+        step =
+            std::min({2.0 * step, 0.03 * T, ahead > 0.0 ? std::max(0.1, 0.5 * ahead) : INFINITY});
+        before = p;
+      }
+    }
+    std::ranges::sort(points, {}, &Point::T);
   }
 
   // A specified vapour fraction is the state where the feed's split at its P and T has it:

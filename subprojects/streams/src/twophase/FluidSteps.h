@@ -35,8 +35,6 @@ struct FluidSteps {
   static int road(S& s, bool simultaneous, bool skip);
   // The K-values at T and P: from the fugacities in a real flash solving them, else ideal.
   static void estimateKvalues(S& s);
-  // One component whose split row was met a trace off its bound is put on the bound.
-  static void onItsBound(S& s, int only);
 
   // In StreamTwo.cc. The construction both streams share: "embeddedTypePhase", count phases
   // with the total and the two fluid ones (a type without a model refused), their indices.

@@ -9,9 +9,7 @@
 //   judgeEnd_(v)   the stream's own verdict on the end, v the verdict so far.
 #include <functional>
 #include <optional>
-#include <string>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "FlashState.h"
@@ -50,10 +48,8 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
     return refusal;
   };
   const Step startMet = [&](const FlashOutcome& v) { return keepingCode(start, v); };
-  const Step densityFixesNone = [&](const FlashOutcome& v) -> Verdict {
-    std::string why = s.holdsSolid_() ? std::string() : liquidFixesNoPressure(s, s.oneFluid_());
-    if (why.empty()) return std::nullopt;
-    return FlashOutcome::refused(std::move(why), FlashOutcome::Kind::metSeveralTimes, {}, v.code);
+  const Step densityFixesNone = [&](const FlashOutcome& v) {
+    return s.holdsSolid_() ? Verdict() : keepingCode(liquidFixesNoPressure(s, s.oneFluid_()), v);
   };
   const Step metTwice = [&](const FlashOutcome& v) -> Verdict {
     return s.ended_(v.code) ? keepingCode(metMoreThanOnce(s, s.scannedFeed_()), v) : std::nullopt;

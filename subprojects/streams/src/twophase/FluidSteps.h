@@ -76,10 +76,10 @@ struct FluidSteps {
                          const char* function);
 
   // In StreamTwoMetTwice.h, the state left as it was: an end met by several states, refused
-  // naming them; why one component's liquid density fixes no RT pressure (empty: it does).
+  // naming them; one component's RT refused where its liquid density fixes no pressure.
   static Verdict metMoreThanOnce(S& s, const std::vector<double>& z);
   struct MetScan;
-  static std::string liquidFixesNoPressure(S& s, int only);
+  static Verdict liquidFixesNoPressure(S& s, int only);
 
   // In StreamTwoOtherKind.h, on PC-SAFT: a PH or PS end of z met too by a root of the other
   // kind, or a liquid or split beside the dew point, refused naming both; state kept.

@@ -649,7 +649,7 @@ Verdict FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
 // specified, RT meets it at every pressure the liquid holds, and past the critical temperature
 // a vapour at RT/v too (CH4 at 284.2 K: its liquid's at 50 MPa by a vapour at 23.8 MPa).
 template <class S, class F>
-std::string FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
+Verdict FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
   if (s.flashMode_ != FlashMode::RT || only < 0) return {};
   const double P = s.P_.toDouble(), spec = s.rhoset_.toDouble();
   if (!(P > 0.0) || !(spec > 0.0)) return {};
@@ -662,8 +662,10 @@ std::string FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
   }
   if (!(std::fabs(higher - rho) <= 1e-12 * std::fabs(rho))) return {};
   if (!(std::fabs(rho - spec) <= 1e-9 * spec)) return {};
-  return said(8, "RT flash: the liquid of ", components[only]->name(), " at ", s.T_.toDouble(),
-              " K has the specified density at every pressure, so the density fixes no pressure");
+  return FlashOutcome::refused(
+      said(8, "RT flash: the liquid of ", components[only]->name(), " at ", s.T_.toDouble(),
+           " K has the specified density at every pressure, so the density fixes no pressure"),
+      FlashOutcome::Kind::metSeveralTimes);
 }
 
 }  // namespace twofluid

@@ -194,14 +194,12 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
           return one;
       // One fluid component at a specified vapour fraction is met by any split whose two
       // phases are one (every K-value 1, both on one root): no saturation.
-      if (fraction && this->oneFluid_() >= 0) {
+      if (const int only = this->oneFluid_(); fraction && only >= 0) {
         if (!this->ended_(code)) return std::nullopt;
         const double betaV = eos.V->beta_.toDouble(), betaL = eos.L->beta_.toDouble();
-        bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
-        for (int i = 0; i < NCOMPONENTS && same; ++i)
-          if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
-            same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
-        if (!same) return std::nullopt;
+        if (!(std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL)) ||
+            !(std::fabs(std::log(this->kVL_[idx(only)].toDouble())) <= 1e-6))
+          return std::nullopt;
         return FlashOutcome::refused(
             "flash: at the specified vapour fraction both phases are the feed on one root (every "
             "K-value 1): no saturation state");

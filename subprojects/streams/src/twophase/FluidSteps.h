@@ -53,8 +53,19 @@ struct FluidSteps {
   // The flash's row of the residuals at the state (FlashVl::residualRow_).
   static bool residualRow(S& s, std::size_t row, double& out) { return s.residualRow_(row, out); }
   // H (h) or S of the feed at T and the vapour fraction a, relative to spec; false where it
-  // cannot be evaluated. The stream is left at T with that split (defined below).
-  static bool ofKind(S& s, bool h, double spec, double a, double T, double& g);
+  // cannot be evaluated. The stream is left at T with that split.
+  static bool ofKind(S& s, bool h, double spec, double a, double T, double& g) {
+    try {
+      s.T_ = Value(T, "K");
+      s.alfa_ = Value(a);
+      s.prepare_residuals();
+      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
+          std::max(std::fabs(spec), 1.0);
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  }
   // The ideal flash's way out of a failed PH or PS Newton solve.
   static Verdict restartIdeal(S& s, const std::vector<double>& z, const FlashOutcome& sofar);
   // One component's PH or PS started on its side of the saturation; refused naming several.
@@ -87,19 +98,5 @@ struct FluidSteps {
   static Verdict refuseMetBesideSplit(S& s, const std::vector<double>& z,
                                       const FlashOutcome& sofar);
 };
-
-template <class S, class F>
-bool FluidSteps<S, F>::ofKind(S& s, bool h, double spec, double a, double T, double& g) {
-  try {
-    s.T_ = Value(T, "K");
-    s.alfa_ = Value(a);
-    s.prepare_residuals();
-    g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
-        std::max(std::fabs(spec), 1.0);
-  } catch (Error&) {
-    return false;
-  }
-  return std::isfinite(g);
-}
 
 }  // namespace twofluid

@@ -28,7 +28,6 @@ using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::to_string;
 
 using twofluid::idx;
-using twofluid::solidKvalue;
 
 template <class F>
 const std::string StreamTwoSolid<F>::type_{StreamTwoSolid<F>::typeName};
@@ -275,11 +274,8 @@ bool StreamTwoSolid<F>::restartOnTheRoot_() try {
       eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);
       eosL->lnphiAt(P, T, x, bL, lnL, Orvan::Utility::PhaseType::liquid);
       kept.putBack(*this);
-      for (int i = 0; i < NCOMPONENTS; ++i)
-        this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
-                                                      : Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
-      eosV->beta_ = Value(bV);
-      eosL->beta_ = Value(bL);
+      twofluid::FluidSteps<StreamTwoSolid, F>::installSaturation(*this, this->P_.toDouble(),
+                                                                 {T, bV, bL, lnV, lnL});
       this->alfa_ = vapour ? One : Zero;
       const int code = F::solveFlash(false, false);
       if (!this->ended_(code)) continue;

@@ -19,7 +19,7 @@ class Persistency;
 
 namespace twofluid {
 
-// One component's saturation at P: T (NaN: none), its lightest and densest stable roots, lnphi.
+// One component on two roots at P and T (NaN: none), a saturation's lightest and densest, lnphi.
 struct Saturation {
   double T = NAN, betaV = 0.0, betaL = 0.0;
   std::vector<double> lnV, lnL;
@@ -72,7 +72,7 @@ struct FluidSteps {
   static Verdict startFromSpecification(S& s, int only);
   // Whether vapour and liquid sit on the lightest and densest stable roots of only at P, T.
   static bool onSaturationRoots(S& s, int only);
-  // The saturation of only at P from Tstart, and its install (T, P, K-values, densities).
+  // The saturation of only at P from Tstart; the install of two roots (T, P, K-values, densities).
   static bool saturation(S& s, int only, double P, double Tstart, Saturation& out);
   static void installSaturation(S& s, double P, const Saturation& sat);
   // One component's verdict on its saturation: PA from the saturation at Pset, PH or PS by

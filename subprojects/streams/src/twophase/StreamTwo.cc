@@ -28,10 +28,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
-using Orvan::Utility::FlashMode;
-
 using twofluid::idx;
-using twofluid::solidKvalue;
 
 namespace {
 

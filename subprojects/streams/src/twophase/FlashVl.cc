@@ -188,8 +188,6 @@ void FlashVl::computealfaminmax(const Vector& z) try {
     else
       alfamin_ = std::max(alfamin_, ((K * zc - 1.0) / d).toDouble());
   }
-  if (std::isnan(alfamin_)) alfamin_ = 0.0;
-  if (std::isnan(alfamax_)) alfamax_ = 1.0;
   if (alfamin_ > alfamax_)
     ORVAN_LOG_ADJ(
         4, -1, "inconsistency: alfamin_ = " << alfamin_ << " should be <= alfamax_ = " << alfamax_);

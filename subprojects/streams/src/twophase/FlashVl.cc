@@ -623,10 +623,7 @@ bool FlashVlTx::substitute_() {
 
 std::map<int, double> FlashLlTx::kllEstimates_;
 
-FlashLlTx::FlashLlTx() {
-  setIdeal(false);
-  settagof("FlashLlTx");
-}
+FlashLlTx::FlashLlTx() { settagof("FlashLlTx"); }
 
 int FlashLlTx::solveFlash(bool simultaneous, bool skip) {
   return FlashVlT::solveFlash(simultaneous, skip);

@@ -50,14 +50,14 @@ public:
       if (u == &V->beta_) beta_[0] = static_cast<int>(i);
       if (u == &L->beta_) beta_[1] = static_cast<int>(i);
     }
-    solver_ = dynamic_cast<SolverNleRecipes*>(s.solver());
-    if (alfa_ < 0 || beta_[0] < 0 || beta_[1] < 0 || solver_ == nullptr) return;
+    auto* solver = dynamic_cast<SolverNleRecipes*>(s.solver());
+    if (alfa_ < 0 || beta_[0] < 0 || beta_[1] < 0 || solver == nullptr) return;
+    solver_ = solver;
     solver_->setTrialPath(
         [this](const double* xold, const double*, double, double* x) { place(xold, x); });
-    installed_ = true;
   }
   ~HeldTrial() {
-    if (installed_) solver_->setTrialPath(nullptr);
+    if (solver_ != nullptr) solver_->setTrialPath(nullptr);
   }
   HeldTrial(const HeldTrial&) = delete;
   HeldTrial& operator=(const HeldTrial&) = delete;
@@ -91,7 +91,6 @@ private:
   SolverNleRecipes* solver_ = nullptr;
   int alfa_ = -1;
   int beta_[2] = {-1, -1};
-  bool installed_ = false;
 };
 
 }  // namespace

@@ -548,7 +548,6 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (components[i]->isSolid()) return code;
   const twofluid::FlashState failed(*this);
-  const double failedT = failed.T().toDouble();
   const FlashOutcome failedVerdict = judged_(code);
   if (substitute_()) {
     const int again = FlashVlT::solveFlash(false, false);
@@ -567,7 +566,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
       return substitute_() && residualRow_(row, g);
     };
     double g0 = 0.0;
-    const double start = std::isfinite(failedT) ? failedT : 300.0;
+    const double start = twofluid::positiveOr(failed.T().toDouble(), 300.0);
     // (H - Hset) / (Hset + offset) rises with T where the offset set-point is positive.
     const double scale =
         fm == FlashMode::PH ? (Hset_ + hOffset_).toDouble() : (Sset_ + sOffset_).toDouble();

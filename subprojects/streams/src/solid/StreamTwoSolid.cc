@@ -28,7 +28,6 @@ using Orvan::Utility::PhaseIndex;
 using Orvan::Utility::to_string;
 
 using twofluid::idx;
-using twofluid::solidKvalue;
 
 template <class F>
 const std::string StreamTwoSolid<F>::type_{StreamTwoSolid<F>::typeName};
@@ -194,14 +193,12 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
           return one;
       // One fluid component at a specified vapour fraction is met by any split whose two
       // phases are one (every K-value 1, both on one root): no saturation.
-      if (fraction && this->oneFluid_() >= 0) {
+      if (const int only = this->oneFluid_(); fraction && only >= 0) {
         if (!this->ended_(code)) return std::nullopt;
         const double betaV = eos.V->beta_.toDouble(), betaL = eos.L->beta_.toDouble();
-        bool same = std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL);
-        for (int i = 0; i < NCOMPONENTS && same; ++i)
-          if (!components[i]->isSolid() && TphaseProperties->x[idx(i)].toDouble() > 0.0)
-            same = std::fabs(std::log(this->kVL_[idx(i)].toDouble())) <= 1e-6;
-        if (!same) return std::nullopt;
+        if (!(std::fabs(betaV - betaL) <= 1e-6 * std::fabs(betaL)) ||
+            !(std::fabs(std::log(this->kVL_[idx(only)].toDouble())) <= 1e-6))
+          return std::nullopt;
         return FlashOutcome::refused(
             "flash: at the specified vapour fraction both phases are the feed on one root (every "
             "K-value 1): no saturation state");
@@ -277,11 +274,8 @@ bool StreamTwoSolid<F>::restartOnTheRoot_() try {
       eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);
       eosL->lnphiAt(P, T, x, bL, lnL, Orvan::Utility::PhaseType::liquid);
       kept.putBack(*this);
-      for (int i = 0; i < NCOMPONENTS; ++i)
-        this->kVL_[idx(i)] = components[i]->isSolid() ? Value(solidKvalue)
-                                                      : Value(std::exp(lnL[idx(i)] - lnV[idx(i)]));
-      eosV->beta_ = Value(bV);
-      eosL->beta_ = Value(bL);
+      twofluid::FluidSteps<StreamTwoSolid, F>::installSaturation(*this, this->P_.toDouble(),
+                                                                 {T, bV, bL, lnV, lnL});
       this->alfa_ = vapour ? One : Zero;
       const int code = F::solveFlash(false, false);
       if (!this->ended_(code)) continue;

@@ -188,8 +188,6 @@ void FlashVl::computealfaminmax(const Vector& z) try {
     else
       alfamin_ = std::max(alfamin_, ((K * zc - 1.0) / d).toDouble());
   }
-  if (std::isnan(alfamin_)) alfamin_ = 0.0;
-  if (std::isnan(alfamax_)) alfamax_ = 1.0;
   if (alfamin_ > alfamax_)
     ORVAN_LOG_ADJ(
         4, -1, "inconsistency: alfamin_ = " << alfamin_ << " should be <= alfamax_ = " << alfamax_);
@@ -550,7 +548,6 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
   for (int i = 0; i < NCOMPONENTS; ++i)
     if (components[i]->isSolid()) return code;
   const twofluid::FlashState failed(*this);
-  const double failedT = failed.T().toDouble();
   const FlashOutcome failedVerdict = judged_(code);
   if (substitute_()) {
     const int again = FlashVlT::solveFlash(false, false);
@@ -569,7 +566,7 @@ int FlashVlTx::solveFlash(bool simultaneous, bool skip) try {
       return substitute_() && residualRow_(row, g);
     };
     double g0 = 0.0;
-    const double start = std::isfinite(failedT) ? failedT : 300.0;
+    const double start = twofluid::positiveOr(failed.T().toDouble(), 300.0);
     // (H - Hset) / (Hset + offset) rises with T where the offset set-point is positive.
     const double scale =
         fm == FlashMode::PH ? (Hset_ + hOffset_).toDouble() : (Sset_ + sOffset_).toDouble();
@@ -625,10 +622,7 @@ bool FlashVlTx::substitute_() {
 
 std::map<int, double> FlashLlTx::kllEstimates_;
 
-FlashLlTx::FlashLlTx() {
-  setIdeal(false);
-  settagof("FlashLlTx");
-}
+FlashLlTx::FlashLlTx() { settagof("FlashLlTx"); }
 
 int FlashLlTx::solveFlash(bool simultaneous, bool skip) {
   return FlashVlT::solveFlash(simultaneous, skip);

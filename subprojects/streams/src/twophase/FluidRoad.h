@@ -9,9 +9,7 @@
 //   judgeEnd_(v)   the stream's own verdict on the end, v the verdict so far.
 #include <functional>
 #include <optional>
-#include <string>
 #include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "FlashState.h"
@@ -26,17 +24,6 @@
 #include "orvan/streams/FlashVl.h"
 #include "orvan/utility/Error.h"
 
-namespace twofluid {
-
-// Whether an activity liquid sits beside an ideal vapour: its states are sought as the ideal's.
-template <class S>
-bool activityLiquid(S& s) {
-  return dynamic_cast<Phase::Activity::Interface*>(&s.LphaseGeneric->model()) != nullptr &&
-         dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model()) == nullptr;
-}
-
-}  // namespace twofluid
-
 template <class S, class F>
 int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
   using Step = std::function<Verdict(const FlashOutcome&)>;
@@ -44,7 +31,10 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
   constexpr bool ideal = std::is_same_v<F, FlashVlT>;
   constexpr bool judged = std::is_base_of_v<FlashVlTx, F> && !std::is_base_of_v<FlashLlTx, F>;
   const bool alone = !simultaneous && !skip;
-  const bool activity = judged && activityLiquid(s);
+  // An activity liquid beside an ideal vapour: its states are sought as the ideal's.
+  const bool activity =
+      judged && dynamic_cast<Phase::Activity::Interface*>(&s.LphaseGeneric->model()) != nullptr &&
+      dynamic_cast<Phase::EosInterface*>(&s.VphaseGeneric->model()) == nullptr;
   // One component's specification met by several states is known before the solve.
   Verdict start;
   if constexpr (ideal || judged)
@@ -58,10 +48,8 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
     return refusal;
   };
   const Step startMet = [&](const FlashOutcome& v) { return keepingCode(start, v); };
-  const Step densityFixesNone = [&](const FlashOutcome& v) -> Verdict {
-    std::string why = s.holdsSolid_() ? std::string() : liquidFixesNoPressure(s, s.oneFluid_());
-    if (why.empty()) return std::nullopt;
-    return FlashOutcome::refused(std::move(why), FlashOutcome::Kind::metSeveralTimes, {}, v.code);
+  const Step densityFixesNone = [&](const FlashOutcome& v) {
+    return s.holdsSolid_() ? Verdict() : keepingCode(liquidFixesNoPressure(s, s.oneFluid_()), v);
   };
   const Step metTwice = [&](const FlashOutcome& v) -> Verdict {
     return s.ended_(v.code) ? keepingCode(metMoreThanOnce(s, s.scannedFeed_()), v) : std::nullopt;
@@ -70,8 +58,15 @@ int twofluid::FluidSteps<S, F>::road(S& s, bool simultaneous, bool skip) {
   std::vector<Step> steps;
   if constexpr (ideal) {
     const Step restart = [&](const FlashOutcome& v) { return restartIdeal(s, s.feed_(), v); };
+    // One component whose split row was met a trace off its bound is put on the bound: a
+    // trace of vapour (1e-8) left off it reads P from its volume (0.4 % off at 647.1 K).
     const Step bound = [&](const FlashOutcome&) -> Verdict {
-      if (!s.solver_.nonConverged()) onItsBound(s, s.oneFluid_());
+      const double clipped = s.alfaClipped_.toDouble();
+      if (!s.solver_.nonConverged() && s.oneFluid_() >= 0 && (clipped == 0.0 || clipped == 1.0) &&
+          s.alfa_.toDouble() != clipped) {
+        s.alfa_ = Value(clipped);
+        s.prepare_residuals();
+      }
       return std::nullopt;
     };
     steps = {restart, bound, judgeEnd, startMet, densityFixesNone, metTwice};
@@ -122,16 +117,5 @@ void twofluid::FluidSteps<S, F>::estimateKvalues(S& s) {
       K = exp(s.LphaseGeneric->model().fugacity(i) - s.VphaseGeneric->model().fugacity(i));
     else
       K = components[i]->kvli(s.T_, s.P_);
-  }
-}
-
-template <class S, class F>
-void twofluid::FluidSteps<S, F>::onItsBound(S& s, int only) {
-  // A trace of vapour (1e-8) left off the bound reads P from its volume (0.4 % off at 647.1 K).
-  if (only < 0) return;
-  const double clipped = s.alfaClipped_.toDouble();
-  if ((clipped == 0.0 || clipped == 1.0) && s.alfa_.toDouble() != clipped) {
-    s.alfa_ = Value(clipped);
-    s.prepare_residuals();
   }
 }

@@ -19,7 +19,7 @@ class Persistency;
 
 namespace twofluid {
 
-// One component's saturation at P: T (NaN: none), its lightest and densest stable roots, lnphi.
+// One component on two roots at P and T (NaN: none), a saturation's lightest and densest, lnphi.
 struct Saturation {
   double T = NAN, betaV = 0.0, betaL = 0.0;
   std::vector<double> lnV, lnL;
@@ -35,8 +35,6 @@ struct FluidSteps {
   static int road(S& s, bool simultaneous, bool skip);
   // The K-values at T and P: from the fugacities in a real flash solving them, else ideal.
   static void estimateKvalues(S& s);
-  // One component whose split row was met a trace off its bound is put on the bound.
-  static void onItsBound(S& s, int only);
 
   // In StreamTwo.cc. The construction both streams share: "embeddedTypePhase", count phases
   // with the total and the two fluid ones (a type without a model refused), their indices.
@@ -55,15 +53,26 @@ struct FluidSteps {
   // The flash's row of the residuals at the state (FlashVl::residualRow_).
   static bool residualRow(S& s, std::size_t row, double& out) { return s.residualRow_(row, out); }
   // H (h) or S of the feed at T and the vapour fraction a, relative to spec; false where it
-  // cannot be evaluated. The stream is left at T with that split (defined below).
-  static bool ofKind(S& s, bool h, double spec, double a, double T, double& g);
+  // cannot be evaluated. The stream is left at T with that split.
+  static bool ofKind(S& s, bool h, double spec, double a, double T, double& g) {
+    try {
+      s.T_ = Value(T, "K");
+      s.alfa_ = Value(a);
+      s.prepare_residuals();
+      g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
+          std::max(std::fabs(spec), 1.0);
+    } catch (Error&) {
+      return false;
+    }
+    return std::isfinite(g);
+  }
   // The ideal flash's way out of a failed PH or PS Newton solve.
   static Verdict restartIdeal(S& s, const std::vector<double>& z, const FlashOutcome& sofar);
   // One component's PH or PS started on its side of the saturation; refused naming several.
   static Verdict startFromSpecification(S& s, int only);
   // Whether vapour and liquid sit on the lightest and densest stable roots of only at P, T.
   static bool onSaturationRoots(S& s, int only);
-  // The saturation of only at P from Tstart, and its install (T, P, K-values, densities).
+  // The saturation of only at P from Tstart; the install of two roots (T, P, K-values, densities).
   static bool saturation(S& s, int only, double P, double Tstart, Saturation& out);
   static void installSaturation(S& s, double P, const Saturation& sat);
   // One component's verdict on its saturation: PA from the saturation at Pset, PH or PS by
@@ -78,10 +87,10 @@ struct FluidSteps {
                          const char* function);
 
   // In StreamTwoMetTwice.h, the state left as it was: an end met by several states, refused
-  // naming them; why one component's liquid density fixes no RT pressure (empty: it does).
+  // naming them; one component's RT refused where its liquid density fixes no pressure.
   static Verdict metMoreThanOnce(S& s, const std::vector<double>& z);
   struct MetScan;
-  static std::string liquidFixesNoPressure(S& s, int only);
+  static Verdict liquidFixesNoPressure(S& s, int only);
 
   // In StreamTwoOtherKind.h, on PC-SAFT: a PH or PS end of z met too by a root of the other
   // kind, or a liquid or split beside the dew point, refused naming both; state kept.
@@ -89,19 +98,5 @@ struct FluidSteps {
   static Verdict refuseMetBesideSplit(S& s, const std::vector<double>& z,
                                       const FlashOutcome& sofar);
 };
-
-template <class S, class F>
-bool FluidSteps<S, F>::ofKind(S& s, bool h, double spec, double a, double T, double& g) {
-  try {
-    s.T_ = Value(T, "K");
-    s.alfa_ = Value(a);
-    s.prepare_residuals();
-    g = ((h ? s.calculateTotalH() : s.calculateTotalS()).toDouble() - spec) /
-        std::max(std::fabs(spec), 1.0);
-  } catch (Error&) {
-    return false;
-  }
-  return std::isfinite(g);
-}
 
 }  // namespace twofluid

@@ -50,14 +50,14 @@ public:
       if (u == &V->beta_) beta_[0] = static_cast<int>(i);
       if (u == &L->beta_) beta_[1] = static_cast<int>(i);
     }
-    solver_ = dynamic_cast<SolverNleRecipes*>(s.solver());
-    if (alfa_ < 0 || beta_[0] < 0 || beta_[1] < 0 || solver_ == nullptr) return;
+    auto* solver = dynamic_cast<SolverNleRecipes*>(s.solver());
+    if (alfa_ < 0 || beta_[0] < 0 || beta_[1] < 0 || solver == nullptr) return;
+    solver_ = solver;
     solver_->setTrialPath(
         [this](const double* xold, const double*, double, double* x) { place(xold, x); });
-    installed_ = true;
   }
   ~HeldTrial() {
-    if (installed_) solver_->setTrialPath(nullptr);
+    if (solver_ != nullptr) solver_->setTrialPath(nullptr);
   }
   HeldTrial(const HeldTrial&) = delete;
   HeldTrial& operator=(const HeldTrial&) = delete;
@@ -91,7 +91,6 @@ private:
   SolverNleRecipes* solver_ = nullptr;
   int alfa_ = -1;
   int beta_[2] = {-1, -1};
-  bool installed_ = false;
 };
 
 }  // namespace
@@ -434,16 +433,13 @@ void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals,
                                             const char* function) {
   // The lines each stream class logs at verbosity 4, in its own function's name.
   const bool logs = s.logs(4);
-  constexpr bool withSolid = !std::is_same_v<S, StreamTwo<F>>;
-  const Value& P = s.P_;
-  const Value& T = s.T_;
   Phase::Generic& vapour = *s.VphaseGeneric;
   Phase::Generic& liquid = *s.LphaseGeneric;
   // The ideal rows read no fugacity: forming them would only refuse trial points where they
   // cannot be formed (a PC-SAFT liquid packed beyond close packing), which no row there needs.
   if (!s.isIdeal()) {
-    vapour.model().preparefugacity(P, T, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_));
-    liquid.model().preparefugacity(P, T, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
+    vapour.model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_));
+    liquid.model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
   }
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const Value& K = s.kVL_[idx(i)];
@@ -452,22 +448,22 @@ void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals,
       ORVAN_LOG_IF_AS(function, logs, 4, "kvl_solid(" << i << ") = " << printed(K));
       r = K;
     } else if (s.isIdeal()) {
-      const Value kvli = components[i]->kvli(T, P);
+      const Value kvli = components[i]->kvli(s.T_, s.P_);
       ORVAN_LOG_IF_AS(function, logs, 4, "kvl(" << i << ") = " << printed(K));
       ORVAN_LOG_IF_AS(function, logs, 4, "kvl ideal (" << i << ") = " << printed(kvli));
       r = log(K) - log(kvli);
     } else {
       const Value& lnphiV = vapour.model().fugacity(i);
       const Value& lnphiL = liquid.model().fugacity(i);
-      ORVAN_LOG_IF_AS(function, logs && !withSolid, 4, "kvl(" << i << ") = " << printed(K));
+      ORVAN_LOG_IF_AS(function, logs && !S::withSolid_, 4, "kvl(" << i << ") = " << printed(K));
       ORVAN_LOG_IF_AS(function, logs, 4, "log(kvl(" << i << ")) = " << printed(log(K)));
       ORVAN_LOG_IF_AS(function, logs, 4, "log(phiv) = " << printed(lnphiV));
       ORVAN_LOG_IF_AS(function, logs, 4, "log(phil) = " << printed(lnphiL));
       r = (log(K) + lnphiV) - lnphiL;
-      ORVAN_LOG_IF_AS(function, logs && !withSolid, 4, "residual = " << printed(r));
-      ORVAN_LOG_IF_AS(function, logs && withSolid, 4, "numerator = " << printed(r));
+      ORVAN_LOG_IF_AS(function, logs && !S::withSolid_, 4, "residual = " << printed(r));
+      ORVAN_LOG_IF_AS(function, logs && S::withSolid_, 4, "numerator = " << printed(r));
       // A diagnostic only: no residual uses it.
-      ORVAN_LOG_IF_AS(function, logs && withSolid, 4,
+      ORVAN_LOG_IF_AS(function, logs && S::withSolid_, 4,
                       "denominator = " << printed(One + K + exp(lnphiL - lnphiV)));
     }
   }

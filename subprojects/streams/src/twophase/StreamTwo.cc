@@ -28,10 +28,7 @@
 #include "orvan/utility/Error.h"
 #include "orvan/utility/Log.h"
 
-using Orvan::Utility::FlashMode;
-
 using twofluid::idx;
-using twofluid::solidKvalue;
 
 namespace {
 
@@ -353,7 +350,6 @@ Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
   double T = unitKvalueAt(only, P.toDouble(), std::isfinite(start) && start > tmin ? start : 300.0);
   if (!std::isfinite(T)) return std::nullopt;
   const FlashState kept(static_cast<const F&>(s));
-  const double keptT = kept.T().toDouble();
   const bool h = fm == FlashMode::PH;
   const double spec = (h ? s.Hset_ : s.Sset_).toDouble();
   // A phase model that refuses its saturated state leaves the decision to the flash.
@@ -410,13 +406,13 @@ Verdict FluidSteps<S, F>::startFromSpecification(S& s, int only) {
           FlashOutcome::Kind::metSeveralTimes, states);
     }
     // The only root (or the refused one's): the liquid's below the vapour's value, else vapour's.
-    side = spec <= vapour || (spec < liquid && keptT < Ts) ? -1 : 1;
+    side = spec <= vapour || (spec < liquid && start < Ts) ? -1 : 1;
   }
   // A one-phase start keeps off the split residual's kink at the saturation.
   constexpr double margin = 1e-4;
   const double alfa = side < 0 ? 0.0 : side > 0 ? 1.0 : (spec - liquid) / (vapour - liquid);
   if (side != 0)
-    T = side < 0 ? std::min(T * (1.0 - margin), keptT) : std::max(T * (1.0 + margin), keptT);
+    T = side < 0 ? std::min(T * (1.0 - margin), start) : std::max(T * (1.0 + margin), start);
   ORVAN_LOG_IF(s.logs(4) && !(vapour < liquid), 4,
                "one component: saturation at " << s.T_.toDouble() << " K, start at " << T
                                                << " K with alfa = " << alfa);

@@ -52,8 +52,7 @@ struct FluidSteps<S, F>::MetScan {
     std::vector<double> K;
   };
 
-  // Back to the end: the numbers alone after K-values only, the residuals too after splits.
-  void restore() { kept.restore(static_cast<F&>(s)); }
+  // Back to the end after K-values only: the numbers alone (after splits, the residuals too).
   Verdict none() {
     kept.putBack(static_cast<F&>(s));
     return std::nullopt;
@@ -571,19 +570,18 @@ struct FluidSteps<S, F>::MetScan {
       if ((points[k - 1].g < 0.0) != (points[k].g < 0.0) || points[k].g == 0.0)
         changes.push_back(k);
     const std::vector<Point> touched = touches(changes);
-    if (changes.size() + touched.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) {
-      restore();
-      return std::nullopt;
+    std::vector<Point> met;
+    if (changes.size() + touched.size() + (std::isfinite(flatFrom) ? 1 : 0) >= 2) {
+      met = statesAtChanges(changes);
+      // A touch that a change's root stands on is that state.
+      for (const Point& t : touched)
+        if (std::none_of(met.begin(), met.end(), [&](const Point& m) {
+              return std::fabs(m.v - t.v) <= 1e-6 * std::fabs(t.v);
+            }))
+          met.push_back(t);
+      std::ranges::sort(met, {}, &Point::v);
     }
-    std::vector<Point> met = statesAtChanges(changes);
-    // A touch that a change's root stands on is that state.
-    for (const Point& t : touched)
-      if (std::none_of(met.begin(), met.end(), [&](const Point& m) {
-            return std::fabs(m.v - t.v) <= 1e-6 * std::fabs(t.v);
-          }))
-        met.push_back(t);
-    std::ranges::sort(met, {}, &Point::v);
-    restore();
+    kept.restore(static_cast<F&>(s));
     if (met.size() + (std::isfinite(flatFrom) ? 1 : 0) < 2) return std::nullopt;
     std::vector<double> states;
     for (const Point& p : met) states.push_back(p.v);
@@ -649,7 +647,7 @@ Verdict FluidSteps<S, F>::metMoreThanOnce(S& s, const std::vector<double>& z) {
 // specified, RT meets it at every pressure the liquid holds, and past the critical temperature
 // a vapour at RT/v too (CH4 at 284.2 K: its liquid's at 50 MPa by a vapour at 23.8 MPa).
 template <class S, class F>
-std::string FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
+Verdict FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
   if (s.flashMode_ != FlashMode::RT || only < 0) return {};
   const double P = s.P_.toDouble(), spec = s.rhoset_.toDouble();
   if (!(P > 0.0) || !(spec > 0.0)) return {};
@@ -662,8 +660,10 @@ std::string FluidSteps<S, F>::liquidFixesNoPressure(S& s, int only) {
   }
   if (!(std::fabs(higher - rho) <= 1e-12 * std::fabs(rho))) return {};
   if (!(std::fabs(rho - spec) <= 1e-9 * spec)) return {};
-  return said(8, "RT flash: the liquid of ", components[only]->name(), " at ", s.T_.toDouble(),
-              " K has the specified density at every pressure, so the density fixes no pressure");
+  return FlashOutcome::refused(
+      said(8, "RT flash: the liquid of ", components[only]->name(), " at ", s.T_.toDouble(),
+           " K has the specified density at every pressure, so the density fixes no pressure"),
+      FlashOutcome::Kind::metSeveralTimes);
 }
 
 }  // namespace twofluid

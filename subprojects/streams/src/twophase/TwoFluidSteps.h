@@ -11,7 +11,6 @@
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/utility/Enumerations.h"
-#include "orvan/value/Value.h"
 
 namespace twofluid {
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,8 +142,29 @@ struct SweepCounts {
   int cases = 0, answered = 0;  // lone PT flashes tried, converged
   int pt = 0, ph = 0, pa = 0;   // drums that reached the lone stream's state
   int paAsked = 0;              // PA cases (two-phase answers only)
+  int paSeveral = 0;            // PAs refused naming several temperatures, each a split at alfa
   std::vector<std::string> misses;
 };
+
+// Whether errors refuse a PA as met by several states, at temperatures where the lone
+// stream's PT split at P has the fraction alfa each.
+bool metAtEach(const char* type, double P, const std::vector<double>& z, double alfa,
+               const std::string& errors) {
+  const std::size_t at = errors.find("is met by ");
+  if (at == std::string::npos) return false;
+  std::istringstream named(errors.substr(errors.find("states: ", at) + 8));
+  int n = 0;
+  for (double T = 0.0; named >> T; ++n) {
+    auto s = lone(type, P, T, z);
+    if (!s->errors.value.empty() ||
+        std::fabs(s->findPhase(PhaseIndex::vapor)->fraction.toDouble() - alfa) > 1e-6)
+      return false;
+    std::string unit;
+    named >> unit;  // "K," or "K" before the reason
+    if (unit != "K,") return n + 1 >= 2;
+  }
+  return false;
+}
 
 // Random feeds over the composition simplex of the five components, drum states of
 // 250-600 K and 1-60 bar, inlets of 280-600 K and 1-60 bar: the drum's PT, its PH on that
@@ -214,6 +236,8 @@ SweepCounts sweep(const char* type, int n, unsigned seed) {
     }
     if (split)
       ++k.pa;
+    else if (metAtEach(type, P, z, alfa, listed(*pa.d)))
+      ++k.paSeveral;
     else
       k.misses.push_back(std::string("PA ") + state + " " + listed(*pa.d));
   }
@@ -221,8 +245,8 @@ SweepCounts sweep(const char* type, int n, unsigned seed) {
 }
 
 void print(const char* type, const SweepCounts& k) {
-  std::printf("%s: %d cases, %d answered; PT %d, PH %d, PA %d of %d\n", type, k.cases, k.answered,
-              k.pt, k.ph, k.pa, k.paAsked);
+  std::printf("%s: %d cases, %d answered; PT %d, PH %d, PA %d of %d, %d met several times\n", type,
+              k.cases, k.answered, k.pt, k.ph, k.pa, k.paAsked, k.paSeveral);
   for (const std::string& m : k.misses) std::printf("  %s\n", m.c_str());
 }
 
@@ -230,7 +254,9 @@ void print(const char* type, const SweepCounts& k) {
 
 // Two hundred random cases per equation, run by hand (about 20 s). Where the PH state's
 // liquid is absent and held near the end of its branch, the drum's own solve can miss its
-// tighter tolerance on that liquid's pressure row (once with SRK).
+// tighter tolerance on that liquid's pressure row (once with SRK). Two PAs of each equation
+// have their fraction at a second temperature of the same pressure too (PR's at 2.07 MPa:
+// 250.10 and 273.32 K): refused naming both, each checked as a split at the fraction.
 TEST_F(CubicDrum, DISABLED_LargeSweep) {
   for (const char* type : {pr, srk}) {
     SCOPED_TRACE(type);
@@ -239,7 +265,8 @@ TEST_F(CubicDrum, DISABLED_LargeSweep) {
     EXPECT_GE(k.answered, 197);
     EXPECT_EQ(k.pt, k.answered);
     EXPECT_GE(k.ph, k.answered - 1);
-    EXPECT_EQ(k.pa, k.paAsked);
+    EXPECT_EQ(k.pa + k.paSeveral, k.paAsked);
+    EXPECT_EQ(k.paSeveral, 2);
   }
 }
 

@@ -565,7 +565,13 @@ private:
     double g0 = NAN, g1 = NAN;
     // A start past the cricondenbar moves down in steps of 3 % to the first pressure at which
     // the feed splits at the fraction, twelve at most (a failure costs a bracket in T).
-    for (int k = 0; k < 12 && !g(from, g0); ++k) from /= 1.03;
+    const double start = from;
+    bool splits = false;
+    for (int k = 0; k < 12 && !(splits = g(from, g0)); ++k) from /= 1.03;
+    // One below the pressures at which it splits there moves up, doubling, to the first that
+    // does (water holding 1 % of its CO2 and CH4, fraction 0.0990, needs MPa).
+    for (double up = 2.0 * start; !splits && up <= ::Pmax.toDouble(); up *= 2.0)
+      if ((splits = g(up, g0))) from = up;
     const double Tfrom = Tat;
     const bool probed = std::isfinite(g0) && g(from / 1.001, g1);
     for (int way = 0; way < (probed ? 1 : 2); ++way) {

@@ -76,7 +76,8 @@ const double P1 = 1e4 * std::pow(3000.0, 0.25), P3 = 1e4 * std::pow(3000.0, 0.75
 // The kernel gas in PR. RT: a vapour at 10 kPa from 30 MPa, liquids at 4.05 MPa (the ideal
 // gas's pressure at their density 11 times theirs) and at 30 MPa from 10 kPa, a water-rich
 // split at 30 MPa from 10 kPa (it ended clipped at 1e10 Pa). SA: splits 55 and 3000 times
-// below and 55 times above their start, each refused before as no pressure found.
+// below and 55 times above their start, each refused before as no pressure found, and z5's
+// at 4.05 MPa from 74 kPa, where the feed splits at its fraction at no pressure below 2.5 MPa.
 INSTANTIATE_TEST_SUITE_P(PengRobinson, FarStartState,
                          ::testing::Values(FarStart{"RT", 0, 375.0, 1e4, 375.0, 3e7},
                                            FarStart{"RT", 0, 1300.0 / 3.0, 1e4, 950.0 / 3.0, 3e7},
@@ -85,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(PengRobinson, FarStartState,
                                            FarStart{"RT", 6, 1300.0 / 3.0, 3e7, 950.0 / 3.0, 1e4},
                                            FarStart{"SA", 0, 200.0, P1, 550.0, P3},
                                            FarStart{"SA", 0, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4},
-                                           FarStart{"SA", 0, 375.0, P3, 375.0, P1}));
+                                           FarStart{"SA", 0, 375.0, P3, 375.0, P1},
+                                           FarStart{"SA", 5, 200.0, P3, 550.0, P1}));
 
 // GERG-2004's rich gas (the grid's third) split at 200 K and 4.05 MPa, vapour fraction
 // 0.5917: its entropy at that fraction is met again at 508.88 Pa and 73.974 K. Started there,
@@ -180,11 +182,11 @@ TEST_P(FromTheMirror, DISABLED_EachMeetsItsStateOrFails) {
 INSTANTIATE_TEST_SUITE_P(
     EquationsOfState, FromTheMirror,
     ::testing::Values(MirrorType{"StreamPengRobinsonLiquidVapor", Set::kernel,
-                                 &teststreams::kernelCompositions, 240, 0, 0, 28, 4, 6, 0},
+                                 &teststreams::kernelCompositions, 240, 0, 0, 29, 4, 5, 0},
                       MirrorType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel,
-                                 &teststreams::kernelCompositions, 240, 0, 0, 28, 5, 5, 0},
+                                 &teststreams::kernelCompositions, 240, 0, 0, 29, 5, 4, 0},
                       MirrorType{"StreamPcsaftLiquidVapor", Set::pcsaft,
-                                 &teststreams::kernelCompositions, 243, 0, 0, 7, 4, 1, 0},
+                                 &teststreams::kernelCompositions, 243, 0, 0, 8, 4, 0, 0},
                       MirrorType{"StreamGerg2004LiquidVapor", Set::gerg,
                                  &teststreams::gergCompositions, 245, 0, 0, 4, 4, 0, 0}),
     [](const ::testing::TestParamInfo<MirrorType>& info) { return std::string(info.param.type); });

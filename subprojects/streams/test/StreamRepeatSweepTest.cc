@@ -185,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RepeatType{"StreamPengRobinsonLiquidVapor", Set::kernel, kernelCompositions, 1, 0, 27},
         RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 1, 0, 31},
-        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 0, 0, 16},
+        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 0, 0, 17},
         RepeatType{"StreamGerg2004LiquidVapor", Set::gerg, gergCompositions, 0, 0, 9}),
     [](const ::testing::TestParamInfo<RepeatType>& info) { return std::string(info.param.type); });
 

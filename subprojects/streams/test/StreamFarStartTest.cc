@@ -4,9 +4,11 @@
 // its state, which a stream started beside B meets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ struct FarStart {
   std::string mode;
   std::size_t z;
   double TB, PB, TA, PA;
+  // Where given, the specification is met again at this pressure: the refusal names both.
+  double again = 0.0;
 };
 
 void PrintTo(const FarStart& c, std::ostream* os) {
@@ -58,7 +62,7 @@ void PrintTo(const FarStart& c, std::ostream* os) {
 class FarStartState : public teststreams::WithKernelComponents,
                       public ::testing::WithParamInterface<FarStart> {};
 
-TEST_P(FarStartState, IsMet) {
+TEST_P(FarStartState, IsMetOrNamed) {
   const char* pr = "StreamPengRobinsonLiquidVapor";
   const FarStart& c = GetParam();
   const std::vector<double>& z = teststreams::kernelCompositions[c.z];
@@ -66,18 +70,39 @@ TEST_P(FarStartState, IsMet) {
   b->go(Calculatable::sequential, 0);
   ASSERT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
   auto s = from(pr, z, *b, c.mode, c.PA, c.TA);
+  if (c.again > 0.0) {
+    ASSERT_EQ(s->errors.value.size(), 1u) << teststreams::messages(*s);
+    const std::string& e = s->errors.value.front();
+    EXPECT_NE(e.find("is met by"), std::string::npos) << e;
+    std::vector<double> named;
+    const std::regex pressure("([0-9.e+]+) Pa and");
+    for (std::sregex_iterator m(e.begin(), e.end(), pressure), end; m != end; ++m)
+      named.push_back(std::stod((*m)[1]));
+    // Named to 1e-5 of P: where the fraction barely moves along T (z0 near 200 K, 3e-8 per K)
+    // the solver's tolerance fixes the state no closer than some 4e-7 of P.
+    for (const double P : {c.PB, c.again})
+      EXPECT_TRUE(
+          std::ranges::any_of(named, [&](double v) { return std::fabs(v / P - 1.0) < 1e-5; }))
+          << P << ": " << e;
+    return;
+  }
   EXPECT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
   EXPECT_NEAR(s->P.toDouble() / c.PB, 1.0, 1e-7);
   EXPECT_NEAR(s->T.toDouble(), c.TB, 1e-6);
 }
 
-const double P1 = 1e4 * std::pow(3000.0, 0.25), P3 = 1e4 * std::pow(3000.0, 0.75);
+const double P1 = 1e4 * std::pow(3000.0, 0.25), P2 = 1e4 * std::sqrt(3000.0),
+             P3 = 1e4 * std::pow(3000.0, 0.75);
 
 // The kernel gas in PR. RT: a vapour at 10 kPa from 30 MPa, liquids at 4.05 MPa (the ideal
 // gas's pressure at their density 11 times theirs) and at 30 MPa from 10 kPa, a water-rich
 // split at 30 MPa from 10 kPa (it ended clipped at 1e10 Pa). SA: splits 55 and 3000 times
 // below and 55 times above their start, each refused before as no pressure found, and z5's
 // at 4.05 MPa from 74 kPa, where the feed splits at its fraction at no pressure below 2.5 MPa.
+// z0's at 547.7 kPa, whose fraction is met at 200 K and again by a split with its entropy at
+// 796.7 kPa: it ended with no headway at 284 kPa (its search took splits 3e-7 off the fraction).
+// z6's at 4.05 MPa from 74 kPa: it ended as no pressure found, its search started at 148 kPa on
+// a split that misses the fraction by 1e-3, where the fraction jumps.
 INSTANTIATE_TEST_SUITE_P(PengRobinson, FarStartState,
                          ::testing::Values(FarStart{"RT", 0, 375.0, 1e4, 375.0, 3e7},
                                            FarStart{"RT", 0, 1300.0 / 3.0, 1e4, 950.0 / 3.0, 3e7},
@@ -87,7 +112,9 @@ INSTANTIATE_TEST_SUITE_P(PengRobinson, FarStartState,
                                            FarStart{"SA", 0, 200.0, P1, 550.0, P3},
                                            FarStart{"SA", 0, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4},
                                            FarStart{"SA", 0, 375.0, P3, 375.0, P1},
-                                           FarStart{"SA", 5, 200.0, P3, 550.0, P1}));
+                                           FarStart{"SA", 5, 200.0, P3, 550.0, P1},
+                                           FarStart{"SA", 0, 200.0, P2, 550.0, P2, 796746.1},
+                                           FarStart{"SA", 6, 950.0 / 3.0, P3, 1300.0 / 3.0, P1}));
 
 // GERG-2004's rich gas (the grid's third) split at 200 K and 4.05 MPa, vapour fraction
 // 0.5917: its entropy at that fraction is met again at 508.88 Pa and 73.974 K. Started there,
@@ -182,9 +209,9 @@ TEST_P(FromTheMirror, DISABLED_EachMeetsItsStateOrFails) {
 INSTANTIATE_TEST_SUITE_P(
     EquationsOfState, FromTheMirror,
     ::testing::Values(MirrorType{"StreamPengRobinsonLiquidVapor", Set::kernel,
-                                 &teststreams::kernelCompositions, 240, 0, 0, 29, 4, 5, 0},
+                                 &teststreams::kernelCompositions, 240, 0, 0, 30, 5, 3, 0},
                       MirrorType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel,
-                                 &teststreams::kernelCompositions, 240, 0, 0, 29, 5, 4, 0},
+                                 &teststreams::kernelCompositions, 240, 0, 0, 30, 5, 3, 0},
                       MirrorType{"StreamPcsaftLiquidVapor", Set::pcsaft,
                                  &teststreams::kernelCompositions, 243, 0, 0, 8, 4, 0, 0},
                       MirrorType{"StreamGerg2004LiquidVapor", Set::gerg,

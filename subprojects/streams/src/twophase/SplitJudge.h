@@ -471,7 +471,7 @@ private:
     const bool bound = a <= 0.0 || a >= 1.0;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
     const double enough = bound ? 1e-2 * inside * inside : 1e-7;
-    bool newton = false, warm = false;
+    bool newton = false, warm = false, down = false;
     // A one-phase split counts by its kind alone, and only a two-phase one ends the search.
     // Newton's secants take its fraction, 0 or 1, which the split's own meets at the boundary:
     // a secant to +-1 creeps (the kernel gas in PR at 1e-5 Pa took 30 splits from 130 K).
@@ -490,7 +490,7 @@ private:
         // kPa: a dense fluid of 0.6 below 106.97 K, a vapour of 0.457 to 1 above, 0.5 at 107.90).
         out = -1.0;
       } else {
-        out = last.alfa - target;
+        out = down && newton ? target - last.alfa : last.alfa - target;
       }
       warm = warm && !(std::fabs(out) < 100.0 * enough);
       return std::isfinite(out);
@@ -498,13 +498,21 @@ private:
     const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
     if (slope != nullptr) {
       newton = true;
-      // Each split from the last (warm) first: the end stands where the full split there meets
-      // the fraction too, else the bracket seeks it from T0.
+      // Each split from the last (warm) first, the fraction taken rising, then falling, along T (a
+      // walk stays on its side): the end stands where the full split there meets it too.
       warm = true;
-      const double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
-      double settled = NAN;
-      if (std::isfinite(T) && g(T, settled) && std::fabs(settled) < enough && last.twoPhase)
-        return T;
+      for (const bool side : {false, true}) {
+        down = side;
+        if (side) *slope = NAN;
+        double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
+        // A fraction flat in T (3e-8 per K) leaves T kelvins off at |da| < 1e-7: on to 1e-9 of T.
+        const double fine = 1e-9 * std::fabs(*slope) / T0;
+        if (std::isfinite(T) && fine < enough)
+          T = newtonInInverseT(g, T, lowest, highest, std::max(fine, 1e-15), slope);
+        double settled = NAN;
+        if (std::isfinite(T) && g(T, settled) && std::fabs(settled) < enough && last.twoPhase)
+          return T;
+      }
       newton = false;
       warm = false;
     }
@@ -558,36 +566,48 @@ private:
   // the stream's pressure the way the row runs there (both ways where that cannot be told).
   // Returns the temperature, NaN where none is found; last holds the split there.
   double entropyOnFraction_(double a, Split& last, double& P) {
+    const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
     double Tat = NAN;
     Along along{NAN, positiveOr(s_.T.toDouble(), 300.0)};
     auto g = [&](double Pat, double& out) { return entropyAlong_(a, Pat, along, last, Tat, out); };
+    // A split over 1e-7 off the fraction is a jump of it: it guides the search, no start or end.
+    auto state = [&](double Pat) {
+      return std::isfinite(Pat) && (!(a > 0.0 && a < 1.0) || std::fabs(last.alfa - a) <= 1e-7);
+    };
+    auto first = [&, fresh = along](double Pat, double& out) {
+      if (g(Pat, out) && state(Pat)) return true;
+      along = fresh;
+      return false;
+    };
     double from = positiveOr(s_.P.toDouble(), 101325.0);
     double g0 = NAN, g1 = NAN;
     // A start past the cricondenbar moves down in steps of 3 % to the first pressure at which
     // the feed splits at the fraction, twelve at most (a failure costs a bracket in T).
     const double start = from;
     bool splits = false;
-    for (int k = 0; k < 12 && !(splits = g(from, g0)); ++k) from /= 1.03;
+    for (int k = 0; k < 12 && !(splits = first(from, g0)); ++k) from /= 1.03;
     // One below the pressures at which it splits there moves up, doubling, to the first that
     // does (water holding 1 % of its CO2 and CH4, fraction 0.0990, needs MPa).
-    for (double up = 2.0 * start; !splits && up <= ::Pmax.toDouble(); up *= 2.0)
-      if ((splits = g(up, g0))) from = up;
+    for (double up = 2.0 * start; !splits && up <= highest; up *= 2.0)
+      if ((splits = first(up, g0))) from = up;
     const double Tfrom = Tat;
-    const bool probed = std::isfinite(g0) && g(from / 1.001, g1);
+    const bool probed = splits && g(from / 1.001, g1) && state(from);
+    // A root between the start and its probe is closed on between them: 3 % steps from the start
+    // can pass the edge of the fraction onto its jumps (z0 at 547.7 kPa, 1e-6 of P above it).
+    const bool between = probed && (g0 < 0.0) != (g1 < 0.0);
     for (int way = 0; way < (probed ? 1 : 2); ++way) {
       const bool increasing = probed ? g0 >= g1 : way == 0;
-      P = rootWithin(g, 1e-6, from, ::Pmin.toDouble(), ::Pmax.toDouble(), increasing, 1e-10, 1e-10);
-      if (std::isfinite(P)) return Tat;
+      P = rootWithin(g, 1e-6, between ? from / 1.001 : from, between ? from / 1.001 : lowest,
+                     between ? from : highest, increasing, 1e-10, 1e-10);
+      if (state(P)) return Tat;
     }
     if (!probed) return NAN;
     // From afar (the kernel gas's split at 74 kPa from 4.05 MPa) the probed way again, within
     // a factor of two first.
     along = Along{std::log(from), Tfrom};
-    const double near = beforeSignChange(g, from, g0, (g0 < 0.0) == (g0 >= g1), ::Pmin.toDouble(),
-                                         ::Pmax.toDouble());
-    if (std::isfinite(near))
-      P = rootWithin(g, 1e-6, near, ::Pmin.toDouble(), ::Pmax.toDouble(), g0 >= g1, 1e-10, 1e-10);
-    return std::isfinite(P) ? Tat : NAN;
+    const double near = beforeSignChange(g, from, g0, (g0 < 0.0) == (g0 >= g1), lowest, highest);
+    if (std::isfinite(near)) P = rootWithin(g, 1e-6, near, lowest, highest, g0 >= g1, 1e-10, 1e-10);
+    return state(P) ? Tat : NAN;
   }
 
   // A point of a walk (SA's along the pressure, PA's along T): its state and row there.
@@ -821,10 +841,9 @@ private:
       found = entropyOnFraction_(a, last, Pfound);
       if (!std::isfinite(found) && refused.empty())
         refused = said(10, "SA flash: no pressure found, from ", s_.P.toDouble(),
-                       " Pa the way the entropy nears its set point, a factor of ten and then "
-                       "in steps doubling, up to where the feed no longer splits at the fraction "
-                       "or to the pressure's bound, at which the feed's "
-                       "split at the vapour fraction ",
+                       " Pa the way the entropy nears its set point, a factor of ten and then in "
+                       "steps doubling, up to where the feed no longer splits at the fraction or "
+                       "to the pressure's bound, at which the feed's split at the vapour fraction ",
                        a, " has the entropy ", s_.Sset_.toDouble(), " J/(kmol*K)");
     }
     if (std::isfinite(found)) {

@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -16,6 +15,7 @@
 #include "GridCompositions.h"
 #include "StreamChecks.h"
 #include "orvan/phases/Mass.h"
+#include "orvan/streams/FlashOutcome.h"
 #include "orvan/streams/Stream.h"
 
 using Orvan::Persistency::Defaults;
@@ -71,19 +71,15 @@ TEST_P(FarStartState, IsMetOrNamed) {
   ASSERT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
   auto s = from(pr, z, *b, c.mode, c.PA, c.TA);
   if (c.again > 0.0) {
-    ASSERT_EQ(s->errors.value.size(), 1u) << teststreams::messages(*s);
-    const std::string& e = s->errors.value.front();
-    EXPECT_NE(e.find("is met by"), std::string::npos) << e;
-    std::vector<double> named;
-    const std::regex pressure("([0-9.e+]+) Pa and");
-    for (std::sregex_iterator m(e.begin(), e.end(), pressure), end; m != end; ++m)
-      named.push_back(std::stod((*m)[1]));
-    // Named to 1e-5 of P: where the fraction barely moves along T (z0 near 200 K, 3e-8 per K)
-    // the solver's tolerance fixes the state no closer than some 4e-7 of P.
+    // The verdict carries the states' pressures: both named, to 1e-5 of P (where the fraction
+    // barely moves along T, z0 near 200 K at 3e-8 per K, the solver's tolerance fixes the
+    // state no closer than some 4e-7 of P).
+    const FlashOutcome& o = s->outcome();
+    ASSERT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes) << teststreams::messages(*s);
     for (const double P : {c.PB, c.again})
-      EXPECT_TRUE(
-          std::ranges::any_of(named, [&](double v) { return std::fabs(v / P - 1.0) < 1e-5; }))
-          << P << ": " << e;
+      EXPECT_TRUE(std::ranges::any_of(o.states,
+                                      [&](double v) { return std::fabs(v / P - 1.0) < 1e-5; }))
+          << P << ": " << o.message;
     return;
   }
   EXPECT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);

@@ -764,19 +764,21 @@ TEST_P(StreamRandomSweep, DISABLED_ManyStatesSuccessIsRightFailureIsAnError) {
 
 // The long sweep's RT round trips beside a vapour trace of near-pure water in the ideal
 // streams: each comes back to its state (P within 1e-9) with its pressure row alone above
-// TOLF, on that row's rounding floor (see Counts::pressureFloor), and no flash of the
-// state is wrong.
+// TOLF, on that row's rounding floor (see Counts::pressureFloor), or within TOLF outright,
+// and no flash of the state is wrong. State 1978's T is its PA's end plus an offset: where
+// that PA ends within its tolerance decides which of the two the RT meets.
 TEST(StreamRandomSweepStates, RtBesideAVapourTraceComesBackOnThePressureRowsFloor) {
   orvantesting::ScopedComponents scoped;
   teststreams::install(Set::kernel);
   struct Case {
     const char* type;
     int state;
+    int floor;  // RTs ending on the pressure row's floor
   };
   const Case cases[] = {
-      {"StreamIdealLiquidVapor", 452},
-      {"StreamIdealLiquidSolidVapor", 1419},
-      {"StreamIdealLiquidSolidVapor", 1978},
+      {"StreamIdealLiquidVapor", 452, 1},
+      {"StreamIdealLiquidSolidVapor", 1419, 1},
+      {"StreamIdealLiquidSolidVapor", 1978, 0},
   };
   const std::vector<Family> all = families();
   for (const Case& k : cases) {
@@ -788,7 +790,8 @@ TEST(StreamRandomSweepStates, RtBesideAVapourTraceComesBackOnThePressureRowsFloo
     sweepState(*f, c, k.state);
     EXPECT_EQ(c.wrong, 0) << c.text;
     EXPECT_EQ(c.thrown, 0);
-    EXPECT_EQ(c.pressureFloor, 1);
+    EXPECT_EQ(c.pressureFloor, k.floor);
+    if (k.floor == 0) continue;
     // Above TOLF (1e-8) and below 64 eps of the row's terms, which the trace's 1e6-fold
     // cancellation makes some 1e7 times P / P0.
     EXPECT_GT(c.worstFloorResidual, 1e-8);

@@ -261,9 +261,10 @@ TEST(FractionSearch, AJumpIsNoRootAndASteepRootIsFound) {
 }
 
 // The stream's own case of a fraction that jumps: PR CO2/CH4 30/70 at 55.6 kPa, PA 0.5 from
-// 179.8 K, 300 K and 551.6 K. The Newton solve ends one phase at 106.5458995 K (or fails at
-// the 50 K bound), and the search for the fraction's temperature closes on the jump at
-// 106.6457557 K: refused naming the Newton end's state, or that no temperature has it.
+// 179.8 K, 300 K and 551.6 K. The Newton solve ends one phase at 106.5458995 K (from 551.6 K
+// too: the ideal split there is one phase, and the solve starts where it has the fraction),
+// and the search for the fraction's temperature closes on the jump at 106.6457557 K: refused
+// naming the Newton end's state.
 TEST_F(SplitJudge, AFractionThatJumpsIsRefusedNamingTheEnd) {
   const std::vector<double> z = {0.3, 0.7, 0, 0, 0};
   struct Case {
@@ -275,7 +276,8 @@ TEST_F(SplitJudge, AFractionThatJumpsIsRefusedNamingTheEnd) {
               "and 106.5458995 K, on another root"},
       {300.0, "does not split at the vapour fraction specified: it is one phase at 55602.89599 Pa "
               "and 106.5458995 K, on another root"},
-      {551.6, "PA flash: no temperature found, from "},
+      {551.6, "does not split at the vapour fraction specified: it is one phase at 55602.89599 Pa "
+              "and 106.5458995 K, on another root"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.T0);
@@ -292,12 +294,12 @@ namespace {
 
 // The PC-SAFT kernel gas at 10 kPa splits at no vapour fraction of 0.5 between 50 K and the
 // grid's start at 431.05 K: its water and CO2 condense, its methane does not, and the split's
-// fraction falls from 0.98 at 162.5 K to no less than 0.59. The Newton solve fails, and
-// the judge's search for the fraction's temperature steps from 431.05 K down to 50 K in 3 %
-// (74 splits, 33 of them one phase) to find none, which the refusal says. A one-phase split counts in that search by
-// its kind alone, so none forms its nominal second phase: the vapour's model is asked for
-// 15,374 states a flash (29,668 where each one-phase point formed it too; counted by the
-// model's own log line).
+// fraction falls from 0.98 at 162.5 K to no less than 0.59. The Newton solve ends at 82.35 K,
+// where the feed's split has 0.6146, and the judge's search for the fraction's temperature
+// steps down to 50 K in 3 % to find none: the refusal names the end. A one-phase split
+// counts in that search by its kind alone, so none forms its nominal second phase: the
+// vapour's model is asked for 13,108 states a flash (counted by the model's own log line;
+// 29,668 when each one-phase point formed it, with the solve failing from the start).
 class FractionSearchWork : public teststreams::WithPcsaftKernel {};
 
 TEST_F(FractionSearchWork, OnePhasePointsFormNoNominalPhase) {
@@ -314,8 +316,9 @@ TEST_F(FractionSearchWork, OnePhasePointsFormNoNominalPhase) {
   for (std::size_t at = log.find("EosPcsaft::precompute"); at != std::string::npos;
        at = log.find("EosPcsaft::precompute", at + 1))
     ++states;
-  // No state has the fraction: the flash is refused.
-  EXPECT_NE(messages(*s).find("PA flash: no temperature found, from 431.052632 K"),
+  // No state has the fraction: the flash is refused, naming the Newton end's split.
+  EXPECT_NE(messages(*s).find("its phase split at 10000 Pa and 82.35155618 K has the vapour "
+                              "fraction 0.6145672333"),
             std::string::npos)
       << messages(*s);
   EXPECT_GT(states, 0);

@@ -295,7 +295,6 @@ void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Va
     ORVAN_LOG_AS(function.c_str(), 3, "Entered with fm = " << to_string(fm));
   const bool fractionSet = fm == FlashMode::PA || fm == FlashMode::SA;
   if (!fractionSet) {
-    this->fillkvl(P, T, true);
     this->computealfaminmax(Vector(TphaseProperties->x));
     this->setmidalfa();
   }
@@ -303,6 +302,26 @@ void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Va
   // The split starts at the set point: a stored liquid or solid fraction is an earlier
   // calculation's.
   if (fractionSet) this->alfa_ = fluidFractionSet_(Vphase->fraction);
+  // A mixture's PA (one component's is judged on its saturation) from where the ideal split is
+  // one phase starts where that split, which reads no density, has the fraction: from afar the
+  // densities' rows (a liquid at 970 times P) cut each Newton step to 1/640 while T crept.
+  if (fm == FlashMode::PA && s.oneFluid_() < 0) {
+    std::vector<double> K(idx(NCOMPONENTS));
+    auto atFraction = [&](double t, double& g) {
+      this->fillkvl(P, Value(t, "K"), true);
+      for (std::size_t i = 0; i < K.size(); ++i) K[i] = this->kVL_[i].toDouble();
+      g = rachfordRiceSum(K, s.feed_(), this->alfa_.toDouble());
+      return std::isfinite(g);
+    };
+    double g = 0.0;
+    atFraction(T.toDouble(), g);
+    if (const double a = rachfordRice(K, s.feed_()); a == 0.0 || a == 1.0) {
+      const double t =
+          rootOutwards(atFraction, T.toDouble(), ::Tmin.toDouble(), ::Tmax.toDouble(), true);
+      if (std::isfinite(t)) this->T_ = Value(t, "K");
+    }
+    this->fillkvl(P, this->T_, true);
+  }
   this->calculateSplit(z);
   // The densities start and the vapour's branch ends by this calculation alone: at equal
   // fractions as on a fresh stream, not at a last state's (a repeated start ended elsewhere);
@@ -311,12 +330,12 @@ void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Va
   const std::vector<Value> even(idx(NCOMPONENTS), One / NCOMPONENTS);
   for (Phase::Generic* phase : {VphaseGeneric, LphaseGeneric})
     if (Phase::DensityUnknown* density = Phase::densityUnknown(phase->model()))
-      density->estimateUnknown(P, T, Vector(even), phase->phaseType());
+      density->estimateUnknown(P, this->T_, Vector(even), phase->phaseType());
   Phase::DensityUnknown* vapour = Phase::densityUnknown(VphaseGeneric->model());
   const Value& sumy = this->Sumx(this->vphaseIndex_);
   if (fm == FlashMode::PA && vapour != nullptr && sumy.toDouble() > 0.0) {
     const Value start = vapour->unknown();
-    vapour->estimateUnknown(P, T, this->X(this->vphaseIndex_), Vphase->phaseType());
+    vapour->estimateUnknown(P, this->T_, this->X(this->vphaseIndex_), Vphase->phaseType());
     vapour->unknown() = start;
   }
   ORVAN_LOG_AS(function.c_str(), 4, "Done estimating alfa = " << printed(this->alfa_));

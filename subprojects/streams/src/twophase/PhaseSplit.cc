@@ -191,8 +191,7 @@ bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vecto
   std::vector<double> lnphi(x.size());
   try {
     // rootNear left the model precomputed at T and X, all the plain form reads.
-    const double rho =
-        lnphiAtP(eos, P, T, X, beta, eos.rawPressure(kelvin(T), beta), lnphi, true);
+    const double rho = lnphiAtP(eos, P, T, X, beta, eos.rawPressure(kelvin(T), beta), lnphi, true);
     const double g = gibbs(x, lnphi);
     if (!std::isfinite(g)) return false;
     out = Root{beta, rho, g, lnphi};
@@ -471,7 +470,8 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   Split best;
   int steps = 0;
   std::vector<std::vector<double>> near;  // the trials that started, the phases found
-  auto substitute = [&](const Trial& t, bool vapour, bool skipNear, const std::vector<double>& to) {
+  auto substitute = [&](const Trial& t, bool vapour, bool skipNear, const std::vector<double>& to,
+                        const Split* seed = nullptr) {
     const std::vector<double> w = normalised(t.W);
     const bool seen = std::any_of(near.begin(), near.end(),
                                   [&](const std::vector<double>& v) { return apart(w, v) < 1e-3; });
@@ -480,10 +480,12 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
     std::vector<double> K(n, 1.0);
     for (std::size_t i = 0; i < n; ++i)
       if (z[i] > 0.0) K[i] = vapour ? t.W[i] / t.sumW / to[i] : to[i] / (t.W[i] / t.sumW);
-    Root rv, rl;
+    // From a split near, its roots are followed at the first step (the last is searched in full).
+    Root rv{.beta = seed != nullptr ? seed->betaV : 0.0, .lnphi = {}};
+    Root rl{.beta = seed != nullptr ? seed->betaL : 0.0, .lnphi = {}};
     double alfa = 0.5, change = 1.0;
     std::vector<double> x(n), y(n);
-    bool check = true, checked = true;
+    bool check = seed == nullptr, checked = true;
     bool settled = false;
     // Near a critical point the changes shrink slowly (the rich gas at 11.29 MPa and 263.9 K:
     // 1,073 steps): every fifth step extrapolates ln K, kept where the next Gibbs energy g falls.
@@ -504,7 +506,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       }
       x = normalised(x);
       y = normalised(y);
-      checked = check || it % 10 == 0;
+      checked = check || (it % 10 == 0 && (it > 0 || seed == nullptr));
       const bool rooted =
           trackedRoot(eos, P, T, x, rl, checked) && trackedRoot(eos, P, T, y, rv, checked);
       const double gNow = a * rv.g + (1.0 - a) * rl.g;
@@ -567,7 +569,7 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   if (from != nullptr && from->twoPhase && from->K.size() == n) {
     std::vector<double> W(n);
     std::transform(from->K.begin(), from->K.end(), z.begin(), W.begin(), std::multiplies<>());
-    substitute(Trial{.W = W, .root = {}, .trivial = false, .sumW = 1.0}, true, false, z);
+    substitute(Trial{.W = W, .root = {}, .trivial = false, .sumW = 1.0}, true, false, z, from);
     if (best.twoPhase) return taken();
     near.clear();
   }

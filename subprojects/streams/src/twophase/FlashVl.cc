@@ -369,11 +369,8 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
   double weight = 0.0;
   if (present > 1 && flag && z_) {
     weight = traceWeight(boundSlope(*z_, kVL_), solver_.TOLF());
-    const Value upperPiece = 1.0 - alfa_, lowerPiece = -alfa_;
-    if (sum.toDouble() > upperPiece.toDouble())
-      clamped = upperPiece;
-    else if (sum.toDouble() < lowerPiece.toDouble())
-      clamped = lowerPiece;
+    const auto less = [](const Value& a, const Value& b) { return a.toDouble() < b.toDouble(); };
+    clamped = std::clamp(sum, Value(-alfa_), Value(1.0 - alfa_), less);
   }
   if (weight == 1.0) {
     ORVAN_LOG_ADJ(4, -1, "clamped between the bounds' pieces: " << printed(clamped));

@@ -398,21 +398,15 @@ Value FlashVl::calculateResidualsRrg(bool oneComponentExactly, bool windowPenalt
   // 0 or 1, as a trace's window edge moves by 1e5 per kelvin beside a K within 1e-7 of 1.
   const bool fixedK = !solvesKValues_();
   const double lower = fixedK ? 0.0 : alfamin_, upper = fixedK ? 1.0 : alfamax_;
-  if (drive_ && windowPenalty) {
-    if (alfa_.toDouble() > upper) {
-      Value size = fabs(res);
-      costfunction(size, Value(alfa_ - upper));
-      res = -size;
-      ORVAN_LOG_ADJ(4, -1,
-                    "alfa = " << printed(alfa_) << " > alfamax = " << alfamax_
-                              << ", residual driven negative: " << printed(res));
-    } else if (lower > alfa_.toDouble()) {
-      res = fabs(res);
-      costfunction(res, Value(lower - alfa_));
-      ORVAN_LOG_ADJ(4, -1,
-                    "alfa = " << printed(alfa_) << " < alfamin = " << alfamin_
-                              << ", residual driven positive: " << printed(res));
-    }
+  const bool above = alfa_.toDouble() > upper;
+  if (drive_ && windowPenalty && (above || lower > alfa_.toDouble())) {
+    Value size = fabs(res);
+    costfunction(size, above ? Value(alfa_ - upper) : Value(lower - alfa_));
+    res = above ? -size : size;
+    ORVAN_LOG_ADJ(4, -1,
+                  "alfa = " << printed(alfa_) << (above ? " > alfamax = " : " < alfamin = ")
+                            << (above ? alfamax_ : alfamin_) << ", residual driven "
+                            << (above ? "negative: " : "positive: ") << printed(res));
   }
   ORVAN_LOG_ADJ(4, -1, "res = " << printed(res));
   return res;

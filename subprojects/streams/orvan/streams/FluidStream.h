@@ -105,7 +105,7 @@ protected:
   // The signature text of Own's member (Own::className_) that heads its log lines and trails.
   static std::string named_(std::string_view member);
   // The absent phase of the state evaluated that has no root of its kind, held at the end
-  // of its branch (see twofluid::absentEnd): decided at every evaluation, by the rows and
+  // of its branch (see twophase/AbsentEnd.h): decided at every evaluation, by the rows and
   // the judge alike.
   AbsentEnd absentEnd_() const;
   // The absent end of the evaluation under way, once its pressure rows found it; null outside

@@ -12,10 +12,7 @@
 #include <boost/math/tools/roots.hpp>
 
 #include "orvan/core/Vector.h"
-#include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/utility/Enumerations.h"
-#include "orvan/utility/Error.h"
 #include "orvan/value/Value.h"
 
 namespace twofluid {
@@ -27,43 +24,7 @@ struct AbsentEnd {
   double end = std::numeric_limits<double>::quiet_NaN();
 };
 
-inline AbsentEnd absentEnd(Orvan::Utility::FlashMode fm, double alfa, const Value& P,
-                           const Value& T, Phase::Generic& vapour, Phase::Generic& liquid,
-                           const Vector& y, const Value& sumy, const Vector& x, const Value& sumx) {
-  using Orvan::Utility::FlashMode;
-  using Orvan::Utility::PhaseType;
-  // A specified vapour fraction of 0 or 1 is a saturation: its incipient phase sits on a
-  // root of its kind, never at a branch's end.
-  if (fm == FlashMode::PA || fm == FlashMode::SA) return {};
-  // On its bound to the rounding of the solver's steps: a fraction an ulp inside would take
-  // the absent phase's pressure row, whose root lies apart from the held end, and the row
-  // would flip between the two at every step.
-  constexpr double rounding = 64.0 * std::numeric_limits<double>::epsilon();
-  const int phase = alfa >= 1.0 - rounding ? 1 : alfa <= rounding ? 0 : -1;
-  auto* eosV = dynamic_cast<Phase::EosInterface*>(&vapour.model());
-  auto* eosL = dynamic_cast<Phase::EosInterface*>(&liquid.model());
-  if (phase < 0 || eosV == nullptr || eosL == nullptr) return {};
-  Phase::EosInterface& eos = phase == 0 ? *eosV : *eosL;
-  const Vector& w = phase == 0 ? y : x;
-  const Value& sw = phase == 0 ? sumy : sumx;
-  if (!(sw.toDouble() > 0.0)) return {};
-  const Phase::EosInterface::Untouched untouched(eos);
-  try {
-    // From the mechanical-critical temperature up each side's roots end at the critical
-    // density (branchEnd), as the phase split's nominal phase keeps to its side.
-    const auto found = eos.searchBranchEnd(T, w, sw, phase ? PhaseType::liquid : PhaseType::vapor);
-    if (!(found.value > 0.0)) return {};
-    const double raw = eos.rawEos(T, found.value, sw), p = P.toDouble();
-    if (!std::isfinite(raw)) return {};
-    // A root of its kind: the end bounds the branch it lies on (absentRoot).
-    if (phase == 0 ? raw >= p : raw <= p) return {.beta = {}, .end = found.value};
-    return {.phase = phase, .beta = eos.branchEndOf(found, T, sw)};
-  } catch (Error&) {
-    return {};
-  }
-}
-
-// The root of its kind of an absent phase that has one (absentEnd gives its branch's end) at
+// The root of its kind of an absent phase that has one (absentEnd_ gives its branch's end) at
 // w as the stream holds it (sw kmol): the scan's point (EosInterface::ownBranch) where it is a
 // root to 1e-10 of P, else the single root between the branch's outer edge and its end (the
 // scan misses it where the raw pressure rises little above P), else the scan's point.

@@ -532,10 +532,39 @@ void twofluid::FluidStream<Own, F>::compositionsFromPhases_() {
 
 template <class Own, class F>
 twofluid::AbsentEnd twofluid::FluidStream<Own, F>::absentEnd_() const {
-  return twofluid::absentEnd(this->flashMode_, this->alfa_.toDouble(), this->P_, this->T_,
-                             *VphaseGeneric, *LphaseGeneric, this->X(this->vphaseIndex_),
-                             this->Sumx(this->vphaseIndex_), this->X(this->lphaseIndex_),
-                             this->Sumx(this->lphaseIndex_));
+  using Orvan::Utility::PhaseType;
+  const Vector y = this->X(this->vphaseIndex_), x = this->X(this->lphaseIndex_);
+  // A specified vapour fraction of 0 or 1 is a saturation: its incipient phase sits on a
+  // root of its kind, never at a branch's end.
+  const FlashMode fm = this->flashMode_;
+  if (fm == FlashMode::PA || fm == FlashMode::SA) return {};
+  // On its bound to the rounding of the solver's steps: a fraction an ulp inside would take
+  // the absent phase's pressure row, whose root lies apart from the held end, and the row
+  // would flip between the two at every step.
+  constexpr double rounding = 64.0 * std::numeric_limits<double>::epsilon();
+  const double alfa = this->alfa_.toDouble();
+  const int phase = alfa >= 1.0 - rounding ? 1 : alfa <= rounding ? 0 : -1;
+  const auto [eosV, eosL] = eosPhases(*this);
+  if (phase < 0 || eosV == nullptr) return {};
+  Phase::EosInterface& eos = phase == 0 ? *eosV : *eosL;
+  const Vector& w = phase == 0 ? y : x;
+  const Value& sw = this->Sumx(phase == 0 ? this->vphaseIndex_ : this->lphaseIndex_);
+  if (!(sw.toDouble() > 0.0)) return {};
+  const Phase::EosInterface::Untouched untouched(eos);
+  try {
+    // From the mechanical-critical temperature up each side's roots end at the critical
+    // density (branchEnd), as the phase split's nominal phase keeps to its side.
+    const auto found =
+        eos.searchBranchEnd(this->T_, w, sw, phase ? PhaseType::liquid : PhaseType::vapor);
+    if (!(found.value > 0.0)) return {};
+    const double raw = eos.rawEos(this->T_, found.value, sw), p = this->P_.toDouble();
+    if (!std::isfinite(raw)) return {};
+    // A root of its kind: the end bounds the branch it lies on (absentRoot).
+    if (phase == 0 ? raw >= p : raw <= p) return {.beta = {}, .end = found.value};
+    return {.phase = phase, .beta = eos.branchEndOf(found, this->T_, sw)};
+  } catch (Error&) {
+    return {};
+  }
 }
 
 template <class Own, class F>

@@ -21,7 +21,6 @@
 #include "orvan/phases/DensityUnknown.h"
 #include "orvan/phases/Generic.h"
 #include "orvan/phases/PhaseEosInterface.h"
-#include "orvan/phases/Total.h"
 #include "orvan/streams/StreamTwo.h"
 #include "orvan/streams/StreamTwoSolid.h"
 #include "orvan/utility/Error.h"

@@ -22,6 +22,7 @@ struct AbsentEnd {
   Value beta;      // the reduced density it is held at
   // With no phase held beside a one-phase state, the end of the branch its root lies on.
   double end = std::numeric_limits<double>::quiet_NaN();
+  Phase::EosInterface* eos = nullptr;  // the held phase's equation
 };
 
 // The root of its kind of an absent phase that has one (absentEnd_ gives its branch's end) at

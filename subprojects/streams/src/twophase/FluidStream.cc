@@ -269,9 +269,7 @@ int twofluid::FluidStream<Own, F>::calculateResidualsEos(std::vector<Value>& res
   const AbsentEnd held = evaluatedEnd_ ? evaluatedEnd_->emplace(absentEnd_()) : absentEnd_();
   const FlashMode fm = this->flashMode_;
   if (held.phase >= 0 && !(held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT))) {
-    Phase::Generic* phase = held.phase == 0 ? VphaseGeneric : LphaseGeneric;
-    auto& eos = dynamic_cast<Phase::EosInterface&>(phase->model());
-    residuals[offset + static_cast<uint32_t>(held.phase)] = eos.beta_ / held.beta - 1.0;
+    residuals[offset + static_cast<uint32_t>(held.phase)] = held.eos->beta_ / held.beta - 1.0;
   }
   return n;
 } catch (Error& e) {
@@ -408,8 +406,7 @@ int twofluid::FluidStream<Own, F>::calculateResidualsEquilibrium(std::vector<Val
   if (const AbsentEnd held = found && *found ? **found : absentEnd_(); held.phase >= 0) {
     residuals[offset] = this->alfa_ - (held.phase == 0 ? Zero : One);
     if (held.phase == 0 && (fm == FlashMode::RH || fm == FlashMode::RT) && offset >= 3) {
-      auto& eos = dynamic_cast<Phase::EosInterface&>(VphaseGeneric->model());
-      residuals[offset - 3] = eos.beta_ / held.beta - 1.0;
+      residuals[offset - 3] = held.eos->beta_ / held.beta - 1.0;
     }
   }
   if constexpr (!Own::solvesKvalues) {
@@ -560,7 +557,7 @@ twofluid::AbsentEnd twofluid::FluidStream<Own, F>::absentEnd_() const {
     if (!std::isfinite(raw)) return {};
     // A root of its kind: the end bounds the branch it lies on (absentRoot).
     if (phase == 0 ? raw >= p : raw <= p) return {.beta = {}, .end = found.value};
-    return {.phase = phase, .beta = eos.branchEndOf(found, this->T_, sw)};
+    return {.phase = phase, .beta = eos.branchEndOf(found, this->T_, sw), .eos = &eos};
   } catch (Error&) {
     return {};
   }

@@ -9,6 +9,8 @@
 #include <type_traits>
 #include <utility>
 
+#include <boost/scope_exit.hpp>
+
 #include "../AbsentPhase.h"
 #include "AbsentEnd.h"
 #include "FluidRoad.h"
@@ -250,13 +252,9 @@ void twofluid::FluidStream<Own, F>::updateFlash() try {
 template <class Own, class F>
 int twofluid::FluidStream<Own, F>::calculateResiduals(std::vector<Value>& r, uint32_t offset) {
   // The end is lent for this evaluation alone, however it ends.
-  struct Lent {
-    std::optional<AbsentEnd>*& to;
-    ~Lent() { to = nullptr; }
-  };
   std::optional<AbsentEnd> held;
   evaluatedEnd_ = &held;
-  const Lent lent{evaluatedEnd_};
+  BOOST_SCOPE_EXIT_ALL(this) { evaluatedEnd_ = nullptr; };
   return F::calculateResiduals(r, offset);
 }
 

@@ -173,7 +173,7 @@ private:
   }
 
   // The absent phase of a one-phase state onto the density its rows give it: its branch's end
-  // where it has no root of its kind (absentEnd), else that root (absentRoot).
+  // where it has no root of its kind (absentEnd_), else that root (absentRoot).
   void holdAbsent_() {
     s_.residualsMissTolerance_();
     const double a = s_.alfa_.toDouble();

@@ -58,13 +58,16 @@ double gibbs(const std::vector<double>& x, const std::vector<double>& lnphi) {
 }
 
 // One substitution step on the tangent-plane distance of d: W_i = exp(d_i - ln phi_i) for
-// each component of z, 0 for the others. Returns the largest change of ln W_i.
+// each component of z, 0 for the others. Returns the largest change of ln W_i, each into dlnW.
 double substituted(std::vector<double>& W, const std::vector<double>& z,
-                   const std::vector<double>& d, const std::vector<double>& lnphi) {
+                   const std::vector<double>& d, const std::vector<double>& lnphi,
+                   std::vector<double>* dlnW = nullptr) {
   double change = 0.0;
   for (std::size_t i = 0; i < z.size(); ++i) {
     const double Wn = z[i] > 0.0 ? std::exp(d[i] - lnphi[i]) : 0.0;
-    if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / W[i])));
+    const double step = z[i] > 0.0 ? std::log(Wn / W[i]) : 0.0;
+    change = std::max(change, std::fabs(step));
+    if (dlnW != nullptr) (*dlnW)[i] = step;
     W[i] = Wn;
   }
   return change;
@@ -267,17 +270,24 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   const bool follow = branch > 0.0;
   // The root follows the composition between full searches every tenth step and at an end.
   bool check = !follow;
+  // Near a critical point the changes shrink by some 0.997 a step (the water-rich feed at 30 MPa
+  // and 630.64 K: 7,200 steps), so every fifth step extrapolates ln W, where it stays finite.
+  std::vector<std::vector<double>> dlnW(3, std::vector<double>(z.size(), 0.0));
   for (int it = 0; it < 300; ++it) {
-    const std::vector<double> wn = normalised(t.W);
     const bool checked = follow || check || it % 10 == 0;
-    if (!trackedRoot(eos, P, T, wn, t.root, !follow && checked)) return t;
+    if (!trackedRoot(eos, P, T, normalised(t.W), t.root, !follow && checked)) return t;
     check = false;
-    if (!(substituted(t.W, z, d, t.root.lnphi) > 1e-10)) {
+    std::rotate(dlnW.begin(), dlnW.begin() + 2, dlnW.end());
+    if (!(substituted(t.W, z, d, t.root.lnphi, &dlnW[0]) > 1e-10)) {
       if (checked) break;
       check = true;
     }
     // Near the trivial solution the substitution only creeps towards it: the trial is the feed.
     if (apart(normalised(t.W), z) < 1e-7 && checked) break;
+    std::vector<double> ahead = t.W;
+    if (it % 5 == 4 && extrapolated(ahead, dlnW) &&
+        std::isfinite(std::accumulate(ahead.begin(), ahead.end(), 0.0)))
+      t.W = std::move(ahead);
   }
   t.sumW = std::accumulate(t.W.begin(), t.W.end(), 0.0);
   t.trivial = apart(normalised(t.W), z) < 1e-5;
@@ -293,9 +303,8 @@ std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
   std::vector<Trial> out;
   for (const Root& r : roots) {
     if (r.beta == lowest.beta) continue;
-    std::vector<double> W(w.size(), 1.0);
-    substituted(W, w, d, r.lnphi);
-    Trial t = stationary(eos, P, T, w, d, W, r.beta);
+    // From w on r's root: its first step is W_i = w_i phi_i(lowest) / phi_i(other).
+    Trial t = stationary(eos, P, T, w, d, w, r.beta);
     // A trial on another root is another phase, however near w (N2's gas and liquid with
     // 1e-6 of isopentane lie 2e-6 apart).
     if (t.root.beta > 0.0 && std::fabs(t.root.beta - lowest.beta) > 1e-3 * lowest.beta)
@@ -324,8 +333,7 @@ bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<do
     Root r;
     if (followedRoot(eos, P, T, pure, X, start, r)) roots.push_back(std::move(r));
   }
-  if (roots.empty()) return lowestRoot(eos, P, T, pure, out);
-  return lowestOf(roots, out);
+  return lowestOf(roots, out) || lowestRoot(eos, P, T, pure, out);
 }
 
 // Trials from w's pure minor components (below half) whose ln phi_i lies below d_i, run to

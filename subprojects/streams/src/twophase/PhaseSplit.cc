@@ -270,8 +270,7 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   const bool follow = branch > 0.0;
   // The root follows the composition between full searches every tenth step and at an end.
   bool check = !follow;
-  // Near a critical point the changes shrink by some 0.997 a step (the water-rich feed at 30 MPa
-  // and 630.64 K: 7,200 steps), so every fifth step extrapolates ln W, where it stays finite.
+  // Near a critical point the changes shrink by some 0.997 a step: every fifth extrapolates ln W.
   std::vector<std::vector<double>> dlnW(3, std::vector<double>(z.size(), 0.0));
   for (int it = 0; it < 300; ++it) {
     const bool checked = follow || check || it % 10 == 0;
@@ -285,9 +284,7 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
     // Near the trivial solution the substitution only creeps towards it: the trial is the feed.
     if (apart(normalised(t.W), z) < 1e-7 && checked) break;
     std::vector<double> ahead = t.W;
-    if (it % 5 == 4 && extrapolated(ahead, dlnW) &&
-        std::isfinite(std::accumulate(ahead.begin(), ahead.end(), 0.0)))
-      t.W = std::move(ahead);
+    if (it % 5 == 4 && extrapolated(ahead, dlnW) && std::isfinite(apart(ahead, z))) t.W = ahead;
   }
   t.sumW = std::accumulate(t.W.begin(), t.W.end(), 0.0);
   t.trivial = apart(normalised(t.W), z) < 1e-5;
@@ -303,7 +300,6 @@ std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
   std::vector<Trial> out;
   for (const Root& r : roots) {
     if (r.beta == lowest.beta) continue;
-    // From w on r's root: its first step is W_i = w_i phi_i(lowest) / phi_i(other).
     Trial t = stationary(eos, P, T, w, d, w, r.beta);
     // A trial on another root is another phase, however near w (N2's gas and liquid with
     // 1e-6 of isopentane lie 2e-6 apart).
@@ -349,8 +345,7 @@ std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
     std::vector<double> pure(n, 0.0);
     pure[i] = 1.0;
     Root r;
-    if (!pureRoot(eos, P, T, pure, r)) continue;
-    if (!(r.lnphi[i] < d[i])) continue;
+    if (!pureRoot(eos, P, T, pure, r) || !(r.lnphi[i] < d[i])) continue;
     std::vector<double> W(n, 1.0);
     substituted(W, w, d, r.lnphi);
     out.push_back(stationary(eos, P, T, w, d, W));
@@ -628,14 +623,11 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   // liquid of a lighter incipient phase, so its kind follows the split across the boundary (a
   // water-rich feed at 40 MPa splits at alfa 0.0065 at 605.7 K). Elsewhere density and
   // temperature name it, as PC-SAFT's caloric model of each kind needs.
-  if (supercritical && !(feed.beta < betac)) {
-    const Trial* nearest = nullptr;
-    for (const Trial* t : {&vapourTrial, &liquidTrial})
-      if (!t->trivial && t->root.beta > 0.0 && (nearest == nullptr || t->sumW > nearest->sumW))
-        nearest = t;
-    if (nearest != nullptr && nearest->sumW > 1.0 - 1e-4 && nearest->root.beta < feed.beta)
-      vapour = false;
-  }
+  auto nearness = [](const Trial& t) { return !t.trivial && t.root.beta > 0.0 ? t.sumW : 0.0; };
+  const Trial& nearest = nearness(liquidTrial) > nearness(vapourTrial) ? liquidTrial : vapourTrial;
+  if (supercritical && !(feed.beta < betac) && nearness(nearest) > 1.0 - 1e-4 &&
+      nearest.root.beta < feed.beta)
+    vapour = false;
   out.steps = steps;
   out.alfa = vapour ? 1.0 : 0.0;
   (vapour ? out.betaV : out.betaL) = feed.beta;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "KernelGas.h"
@@ -70,6 +71,48 @@ TEST_F(PhaseSplit, NoSplitNearTheWaterDewPointRunsToTheLimit) {
   EXPECT_EQ(tally.two, 366);
   EXPECT_EQ(tally.limit, 0);
   EXPECT_LE(tally.most, 40);
+}
+
+// The water-rich feed at 30 MPa just below its critical point, where the stability trials'
+// changes shrink by some 0.997 a step: run to its stationary point (16,236 steps at 630.64 K)
+// the vapour-like trial lowers the plane by 3.0e-8 and the split lies 1.35e-9 RT below the
+// feed, but at its 300 steps its sum W was 1 - 2.9e-8 and the feed read as stable. The
+// fractions are those of the substitution run to ln K within 1e-14, to 2e-6: near the critical
+// point the split's own stop at 1e-11 leaves alfa that far from it, by where it starts.
+TEST_F(PhaseSplit, TheWaterRichFeedJustBelowItsCriticalPointSplits) {
+  Phase::EosInterface& e = eos();
+  const std::vector<double> z = {0.05, 0.05, 0.9, 0, 0};
+  const std::pair<double, double> cases[] = {{630.63, 0.122223436816}, {630.64, 0.081783254969}};
+  for (const auto& [T, alfa] : cases) {
+    SCOPED_TRACE(T);
+    twofluid::Split s;
+    std::string why;
+    ASSERT_TRUE(twofluid::phaseSplit(e, 30e6, T, z, s, why)) << why;
+    ASSERT_TRUE(s.twoPhase);
+    EXPECT_NEAR(s.alfa, alfa, 2e-6);
+    EXPECT_TRUE(twofluid::splitHolds(e, 30e6, T, z, s.x, s.y, s.alfa, s.betaV, s.betaL, 1e-8));
+  }
+}
+
+// 630.5 to 630.7 K in steps of 0.01 K at 30 MPa: the feed splits up to 630.64 K (before, 14
+// splits, 630.64 K one liquid); at 630.65 K the trial run to its end lowers the plane by 5.4e-9
+// only, short of the test's 1e-8, and the feed is the liquid of that incipient vapour; past it
+// both trials run to the feed itself and it is vapour.
+TEST_F(PhaseSplit, AcrossTheWaterRichFeedsCriticalPointTheSplitsAndKinds) {
+  Phase::EosInterface& e = eos();
+  const std::vector<double> z = {0.05, 0.05, 0.9, 0, 0};
+  teststreams::SplitTally tally;
+  int liquid = 0;
+  for (int k = 0; k <= 20; ++k) {
+    twofluid::Split s;
+    std::string why;
+    if (!twofluid::phaseSplit(e, 30e6, 630.5 + 0.01 * k, z, s, why)) continue;
+    tally.add(s);
+    liquid += !s.twoPhase && s.alfa == 0.0 ? 1 : 0;
+  }
+  EXPECT_EQ(tally.splits, 21);
+  EXPECT_EQ(tally.two, 15);
+  EXPECT_EQ(liquid, 1);
 }
 
 }  // namespace

@@ -106,7 +106,9 @@ class CubicWater : public teststreams::WithKernelComponents {};
 // flashes 1 K apart over 400-900 K pass it only where the fraction jumps over it, at the
 // temperatures of the table, and bisected to 1e-6 K the two sides of that jump still differ
 // by more than 0.1. So each PA records an error; one that succeeds must be the split of the
-// feed at its own P and T.
+// feed at its own P and T. (CO2/CH4/water/N2/O2 5/3/90/1/1 at 30 MPa jumps nowhere: its split
+// ends at its dew point, alfa 0.9905 at 633.570 K, and at 634 K both trials run to the feed
+// itself, a vapour; read as a liquid there, from a trial stopped still moving, it seemed to.)
 TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
   struct Case {
     const char* type;
@@ -115,7 +117,6 @@ TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
     double below, above;  // K: PT fractions on either side of alfa, 1 K apart
   } cases[] = {
       {pr, {0.05, 0.0, 0.95, 0.0, 0.0}, 30e6, 0.3, 624.0, 625.0},
-      {pr, {0.05, 0.03, 0.9, 0.01, 0.01}, 30e6, 0.0, 633.0, 634.0},
       {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 50e6, 0.3, 613.0, 614.0},
       {pr, {0.1, 0.0, 0.85, 0.05, 0.0}, 40e6, 0.3, 624.0, 625.0},
       {srk, {0.05, 0.0, 0.95, 0.0, 0.0}, 50e6, 0.3, 624.0, 625.0},
@@ -125,10 +126,10 @@ TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " P " + std::to_string(c.P) + " alfa " +
                  std::to_string(c.alfa));
-    // The jump: the fraction at T on the side of alfa that the lower end lies on. At the
-    // jump's edge the gas's incipient liquid can sum to 1 + 1.8e-8 (633.5722656 K, 30 MPa):
-    // the split's stability test, to its 1e-8, calls the gas stable, its rows do not, and
-    // the flash refuses the state by name; no other PT may fail.
+    // The jump: the fraction at T on the side of alfa that the lower end lies on. At a
+    // jump's edge a gas's incipient liquid can sum to just above 1 + 1e-8: the split's
+    // stability test, to its 1e-8, calls the gas stable, its rows do not, and the flash
+    // refuses the state by name; no other PT may fail.
     auto fraction = [&](double T) {
       auto q = pt(c.type, c.P, T, c.z);
       const std::string m = messages(*q);
@@ -157,7 +158,7 @@ TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
     EXPECT_NEAR(vapourFraction(*q), c.alfa, 1e-5) << "T " << s->T.toDouble();
     EXPECT_NEAR(total(*q).v.toDouble(), total(*s).v.toDouble(), 1e-5 * total(*s).v.toDouble());
   }
-  EXPECT_EQ(refused, 6);
+  EXPECT_EQ(refused, 5);
   EXPECT_LE(knifeEdges, 1);
 }
 

@@ -1,15 +1,14 @@
 // The absent phase of a one-phase end of a cubic stream near a critical point of its
 // mixture: Peng-Robinson's water-rich feed (CO2 0.05, CH4 0.03, H2O 0.9, N2 0.01, O2 0.01)
-// at 30 MPa, 633.0-634.0 K, where the feed splits up to 633.5 K and its one phase flips
+// at 30 MPa, 633.0-634.0 K, where the feed splits up to 633.572 K and its one phase flips
 // between vapour and liquid near 633.574 K. A sound end leaves its absent phase on a root
 // of its kind (its raw pressure within 1e-6 of P), or, where its kind has no root at the
 // state (the raw pressure at the end of its branch, EosInterface::branchEnd, beyond P), at
 // that end: the rows decide the hold from the state, and the judge's split puts the absent
 // phase on the density those rows give it. A hold named by the split's own successive
 // substitution, which stops still moving here, leaves every one of the nine one-phase ends
-// off its root or its end. At 633.572266 K the gas's incipient liquid sums to 1 + 1.8e-8:
-// the split's stability test calls the gas stable to its 1e-8, the rows do not, and the
-// flash refuses the state by name.
+// off its root or its end. At 633.572266 K the gas's incipient liquid sums to 1 + 1.8e-8
+// (the trial run to its end): the feed splits there at alfa 0.9959, 3.7e-11 RT below it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -98,10 +97,10 @@ TEST_F(NominalPhase, DISABLED_AbsentPhaseOfANearCriticalEndOnItsRootOrItsEnd) {
   for (double T : {633.572266, 633.573242, 633.574036, 633.574219}) classify(T, n);
   EXPECT_EQ(n.states, 15);
   EXPECT_EQ(n.refused + n.twoPhase + n.onRoot + n.atEnd + n.offItsRoot + n.offItsEnd, n.states);
-  EXPECT_EQ(n.refused, 1);
-  EXPECT_EQ(n.twoPhase, 6);
-  EXPECT_EQ(n.onRoot, 2);
-  EXPECT_EQ(n.atEnd, 6);
+  EXPECT_EQ(n.refused, 0);
+  EXPECT_EQ(n.twoPhase, 7);
+  EXPECT_EQ(n.onRoot, 5);
+  EXPECT_EQ(n.atEnd, 3);
   EXPECT_EQ(n.offItsRoot, 0) << n.offRoot;
   EXPECT_EQ(n.offItsEnd, 0) << n.offEnd;
 }

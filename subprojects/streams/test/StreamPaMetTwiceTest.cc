@@ -124,7 +124,9 @@ void count(const char* type, const std::vector<double>& z, double P, double T, C
 
 // The grid's water-rich feed and CO2/N2 80/20 over its 15 pressures and 20 temperatures: of
 // the two-phase states about a third of the water-rich feed's and a quarter of CO2/N2's have
-// their fraction at a second temperature too, and none ends there.
+// their fraction at a second temperature too, and none ends there. SRK's water-rich feed at
+// 30 MPa has its fraction 0.0997 of 531.58 K again at 631.246 K, past where its split's
+// fraction turns near the critical point (0.1115 at 631.24 K, 0.0926 at 631.25 K).
 TEST_F(PaMetTwice, DISABLED_OverTheGridsStates) {
   struct Expected {
     const char* type;
@@ -134,7 +136,7 @@ TEST_F(PaMetTwice, DISABLED_OverTheGridsStates) {
   const Expected types[] = {
       {pr, 6, {183, 119, 64, 0, 0, 0}},
       {pr, 5, {21, 16, 5, 0, 0, 0}},
-      {srk, 6, {183, 118, 65, 0, 0, 0}},
+      {srk, 6, {183, 117, 66, 0, 0, 0}},
       {srk, 5, {22, 17, 5, 0, 0, 0}},
   };
   for (const Expected& t : types) {

@@ -58,13 +58,16 @@ double gibbs(const std::vector<double>& x, const std::vector<double>& lnphi) {
 }
 
 // One substitution step on the tangent-plane distance of d: W_i = exp(d_i - ln phi_i) for
-// each component of z, 0 for the others. Returns the largest change of ln W_i.
+// each component of z, 0 for the others. Returns the largest change of ln W_i, each into dlnW.
 double substituted(std::vector<double>& W, const std::vector<double>& z,
-                   const std::vector<double>& d, const std::vector<double>& lnphi) {
+                   const std::vector<double>& d, const std::vector<double>& lnphi,
+                   std::vector<double>* dlnW = nullptr) {
   double change = 0.0;
   for (std::size_t i = 0; i < z.size(); ++i) {
     const double Wn = z[i] > 0.0 ? std::exp(d[i] - lnphi[i]) : 0.0;
-    if (z[i] > 0.0) change = std::max(change, std::fabs(std::log(Wn / W[i])));
+    const double step = z[i] > 0.0 ? std::log(Wn / W[i]) : 0.0;
+    change = std::max(change, std::fabs(step));
+    if (dlnW != nullptr) (*dlnW)[i] = step;
     W[i] = Wn;
   }
   return change;
@@ -266,17 +269,21 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   const bool follow = branch > 0.0;
   // The root follows the composition between full searches every tenth step and at an end.
   bool check = !follow;
+  // Near a critical point the changes shrink by some 0.997 a step: every fifth extrapolates ln W.
+  std::vector<std::vector<double>> dlnW(3, std::vector<double>(z.size(), 0.0));
   for (int it = 0; it < 300; ++it) {
-    const std::vector<double> wn = normalised(t.W);
     const bool checked = follow || check || it % 10 == 0;
-    if (!trackedRoot(eos, P, T, wn, t.root, !follow && checked)) return t;
+    if (!trackedRoot(eos, P, T, normalised(t.W), t.root, !follow && checked)) return t;
     check = false;
-    if (!(substituted(t.W, z, d, t.root.lnphi) > 1e-10)) {
+    std::rotate(dlnW.begin(), dlnW.begin() + 2, dlnW.end());
+    if (!(substituted(t.W, z, d, t.root.lnphi, &dlnW[0]) > 1e-10)) {
       if (checked) break;
       check = true;
     }
     // Near the trivial solution the substitution only creeps towards it: the trial is the feed.
     if (apart(normalised(t.W), z) < 1e-7 && checked) break;
+    std::vector<double> ahead = t.W;
+    if (it % 5 == 4 && extrapolated(ahead, dlnW) && std::isfinite(apart(ahead, z))) t.W = ahead;
   }
   t.sumW = std::accumulate(t.W.begin(), t.W.end(), 0.0);
   t.trivial = apart(normalised(t.W), z) < 1e-5;
@@ -292,9 +299,7 @@ std::vector<Trial> otherRootTrials(Phase::EosInterface& eos, double P, double T,
   std::vector<Trial> out;
   for (const Root& r : roots) {
     if (r.beta == lowest.beta) continue;
-    std::vector<double> W(w.size(), 1.0);
-    substituted(W, w, d, r.lnphi);
-    Trial t = stationary(eos, P, T, w, d, W, r.beta);
+    Trial t = stationary(eos, P, T, w, d, w, r.beta);
     // A trial on another root is another phase, however near w (N2's gas and liquid with
     // 1e-6 of isopentane lie 2e-6 apart).
     if (t.root.beta > 0.0 && std::fabs(t.root.beta - lowest.beta) > 1e-3 * lowest.beta)
@@ -323,8 +328,7 @@ bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<do
     Root r;
     if (followedRoot(eos, P, T, pure, X, start, r)) roots.push_back(std::move(r));
   }
-  if (roots.empty()) return lowestRoot(eos, P, T, pure, out);
-  return lowestOf(roots, out);
+  return lowestOf(roots, out) || lowestRoot(eos, P, T, pure, out);
 }
 
 // Trials from w's pure minor components (below half) whose ln phi_i lies below d_i, run to
@@ -340,8 +344,7 @@ std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
     std::vector<double> pure(n, 0.0);
     pure[i] = 1.0;
     Root r;
-    if (!pureRoot(eos, P, T, pure, r)) continue;
-    if (!(r.lnphi[i] < d[i])) continue;
+    if (!pureRoot(eos, P, T, pure, r) || !(r.lnphi[i] < d[i])) continue;
     std::vector<double> W(n, 1.0);
     substituted(W, w, d, r.lnphi);
     out.push_back(stationary(eos, P, T, w, d, W));
@@ -622,14 +625,11 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
   // liquid of a lighter incipient phase, so its kind follows the split across the boundary (a
   // water-rich feed at 40 MPa splits at alfa 0.0065 at 605.7 K). Elsewhere density and
   // temperature name it, as PC-SAFT's caloric model of each kind needs.
-  if (supercritical && !(feed.beta < betac)) {
-    const Trial* nearest = nullptr;
-    for (const Trial* t : {&vapourTrial, &liquidTrial})
-      if (!t->trivial && t->root.beta > 0.0 && (nearest == nullptr || t->sumW > nearest->sumW))
-        nearest = t;
-    if (nearest != nullptr && nearest->sumW > 1.0 - 1e-4 && nearest->root.beta < feed.beta)
-      vapour = false;
-  }
+  auto nearness = [](const Trial& t) { return !t.trivial && t.root.beta > 0.0 ? t.sumW : 0.0; };
+  const Trial& nearest = nearness(liquidTrial) > nearness(vapourTrial) ? liquidTrial : vapourTrial;
+  if (supercritical && !(feed.beta < betac) && nearness(nearest) > 1.0 - 1e-4 &&
+      nearest.root.beta < feed.beta)
+    vapour = false;
   out.steps = steps;
   out.alfa = vapour ? 1.0 : 0.0;
   (vapour ? out.betaV : out.betaL) = feed.beta;

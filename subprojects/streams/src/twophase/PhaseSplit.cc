@@ -344,7 +344,8 @@ std::vector<Trial> pureTrials(Phase::EosInterface& eos, double P, double T,
     std::vector<double> pure(n, 0.0);
     pure[i] = 1.0;
     Root r;
-    if (!pureRoot(eos, P, T, pure, r) || !(r.lnphi[i] < d[i])) continue;
+    if (!pureRoot(eos, P, T, pure, r)) continue;
+    if (!(r.lnphi[i] < d[i])) continue;
     std::vector<double> W(n, 1.0);
     substituted(W, w, d, r.lnphi);
     out.push_back(stationary(eos, P, T, w, d, W));

@@ -189,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
     EquationsOfState, RepeatSweep,
     ::testing::Values(
         RepeatType{"StreamPengRobinsonLiquidVapor", Set::kernel, kernelCompositions, 0, 0, 30},
-        RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 0, 0, 33},
+        RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 0, 0, 34},
         RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 1, 0, 15},
-        RepeatType{"StreamGerg2004LiquidVapor", Set::gerg, gergCompositions, 0, 0, 9}),
+        RepeatType{"StreamGerg2004LiquidVapor", Set::gerg, gergCompositions, 0, 0, 8}),
     [](const ::testing::TestParamInfo<RepeatType>& info) { return std::string(info.param.type); });
 
 }  // namespace

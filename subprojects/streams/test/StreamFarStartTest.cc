@@ -77,8 +77,8 @@ TEST_P(FarStartState, IsMetOrNamed) {
     const FlashOutcome& o = s->outcome();
     ASSERT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes) << teststreams::messages(*s);
     for (const double P : {c.PB, c.again})
-      EXPECT_TRUE(std::ranges::any_of(o.states,
-                                      [&](double v) { return std::fabs(v / P - 1.0) < 1e-5; }))
+      EXPECT_TRUE(
+          std::ranges::any_of(o.states, [&](double v) { return std::fabs(v / P - 1.0) < 1e-5; }))
           << P << ": " << o.message;
     return;
   }

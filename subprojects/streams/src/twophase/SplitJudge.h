@@ -499,15 +499,16 @@ private:
     const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
     if (slope != nullptr) {
       // Each split from the last (warm) first, the fraction rising, then falling, along T; a walk
-      // keeps the side found (*falling, then alone tried). The last slope, negative on either
-      // side, refines a T0 taken at once, and the full split there checks the end.
+      // keeps the side found (*falling, then alone tried): the full split there checks the end.
       for (int side = onlyFalling ? 1 : 0; side < 2; ++side) {
         down = side == 1;
+        if (down && !onlyFalling) *slope = NAN;
         double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
-        // A fraction flat in T (3e-8 per K) leaves T kelvins off at |da| < 1e-7: on to 1e-9 of T.
+        // A fraction flat in T (3e-8 per K) leaves T kelvins off at |da| < 1e-7: on to 1e-9 of T,
+        // and on the falling side also from a T0 taken at once, its slope not yet known.
         const double fine = 1e-9 * std::fabs(*slope) / T0;
-        if (std::isfinite(T) && fine < enough)
-          T = newtonInInverseT(g, T, lowest, highest, std::max(fine, 1e-15), slope);
+        if (std::isfinite(T) && (fine < enough || (down && std::isnan(fine))))
+          T = newtonInInverseT(g, T, lowest, highest, std::fmax(fine, 1e-15), slope);
         double settled = NAN;
         if (std::isfinite(T) && g(T, settled) && std::fabs(settled) < enough && last.twoPhase) {
           if (falling != nullptr) *falling = down;
@@ -555,12 +556,10 @@ private:
   bool entropyAlong_(double a, double P, Along& along, Split& last, double& T, double& out) {
     const double lnP = std::log(P);
     if (!entropyAt_(a, P, along.guess(lnP), along.slope, last, T, out, &along.falls)) return false;
-    if (lnP != along.lnP1) {
-      along.lnP2 = along.lnP1;
-      along.T2 = along.T1;
-    }
-    along.lnP1 = lnP;
-    along.T1 = T;
+    if (lnP == along.lnP1)
+      along.T1 = T;
+    else
+      along = Along{lnP, T, along.lnP1, along.T1, along.slope, along.falls};
     return true;
   }
 

@@ -505,9 +505,9 @@ private:
         if (down && !onlyFalling) *slope = NAN;
         double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
         // A fraction flat in T (3e-8 per K) leaves T kelvins off at |da| < 1e-7: on to 1e-9 of T,
-        // and on the falling side also from a T0 taken at once, its slope not yet known.
+        // and inside a bound on the falling side from a T0 taken at once, its slope not yet known.
         const double fine = 1e-9 * std::fabs(*slope) / T0;
-        if (std::isfinite(T) && (fine < enough || (down && std::isnan(fine))))
+        if (std::isfinite(T) && (fine < enough || (down && !bound && std::isnan(fine))))
           T = newtonInInverseT(g, T, lowest, highest, std::fmax(fine, 1e-15), slope);
         double settled = NAN;
         if (std::isfinite(T) && g(T, settled) && std::fabs(settled) < enough && last.twoPhase) {

@@ -468,8 +468,8 @@ private:
   // else bracketed from T0 and closed to 1e-12 or 1e-9 of T. NaN where none; last the split.
   double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
                               double* slope, bool* falling = nullptr) {
-    const bool onlyFalling = falling != nullptr && *falling;
     const bool bound = a <= 0.0 || a >= 1.0;
+    const bool onlyFalling = falling != nullptr && *falling && !bound;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
     const double enough = bound ? 1e-2 * inside * inside : 1e-7;
     bool newton = slope != nullptr, warm = newton, down = false;

@@ -505,7 +505,7 @@ private:
         if (down && !onlyFalling) *slope = NAN;
         double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
         // A fraction flat in T (3e-8 per K) leaves T kelvins off at |da| < 1e-7: on to 1e-9 of T,
-        // and inside a bound on the falling side from a T0 taken at once, its slope not yet known.
+        // and, off the bounds, on the falling side from a T0 taken at once, its slope not known.
         const double fine = 1e-9 * std::fabs(*slope) / T0;
         if (std::isfinite(T) && (fine < enough || (down && !bound && std::isnan(fine))))
           T = newtonInInverseT(g, T, lowest, highest, std::fmax(fine, 1e-15), slope);

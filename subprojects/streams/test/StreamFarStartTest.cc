@@ -77,8 +77,8 @@ TEST_P(FarStartState, IsMetOrNamed) {
     const FlashOutcome& o = s->outcome();
     ASSERT_EQ(o.kind, FlashOutcome::Kind::metSeveralTimes) << teststreams::messages(*s);
     for (const double P : {c.PB, c.again})
-      EXPECT_TRUE(std::ranges::any_of(o.states,
-                                      [&](double v) { return std::fabs(v / P - 1.0) < 1e-5; }))
+      EXPECT_TRUE(
+          std::ranges::any_of(o.states, [&](double v) { return std::fabs(v / P - 1.0) < 1e-5; }))
           << P << ": " << o.message;
     return;
   }
@@ -98,19 +98,27 @@ const double P1 = 1e4 * std::pow(3000.0, 0.25), P2 = 1e4 * std::sqrt(3000.0),
 // z0's at 547.7 kPa, whose fraction is met at 200 K and again by a split with its entropy at
 // 796.7 kPa: it ended with no headway at 284 kPa (its search took splits 3e-7 off the fraction).
 // z6's at 4.05 MPa from 74 kPa: it ended as no pressure found, its search started at 148 kPa on
-// a split that misses the fraction by 1e-3, where the fraction jumps.
-INSTANTIATE_TEST_SUITE_P(PengRobinson, FarStartState,
-                         ::testing::Values(FarStart{"RT", 0, 375.0, 1e4, 375.0, 3e7},
-                                           FarStart{"RT", 0, 1300.0 / 3.0, 1e4, 950.0 / 3.0, 3e7},
-                                           FarStart{"RT", 1, 200.0, P3, 550.0, P1},
-                                           FarStart{"RT", 1, 950.0 / 3.0, 3e7, 1300.0 / 3.0, 1e4},
-                                           FarStart{"RT", 6, 1300.0 / 3.0, 3e7, 950.0 / 3.0, 1e4},
-                                           FarStart{"SA", 0, 200.0, P1, 550.0, P3},
-                                           FarStart{"SA", 0, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4},
-                                           FarStart{"SA", 0, 375.0, P3, 375.0, P1},
-                                           FarStart{"SA", 5, 200.0, P3, 550.0, P1},
-                                           FarStart{"SA", 0, 200.0, P2, 550.0, P2, 796746.1},
-                                           FarStart{"SA", 6, 950.0 / 3.0, P3, 1300.0 / 3.0, P1}));
+// a split that misses the fraction by 1e-3, where the fraction jumps. z6's at 258.33 K (4.05 and
+// 30 MPa) and at 316.67 K and 30 MPa lie where the fraction falls along T, whose rising side holds
+// no state, each refused before as no pressure found: at 4.05 MPa its entropy is met again at
+// 14.81 and 77.10 MPa; at 30 MPa again at 43.86 MPa and at 2.593 MPa and 244.9 K, beyond the
+// pressures (3.5 to 6.3 MPa) where the fraction jumps past 0.09946 on a third phase's edge.
+INSTANTIATE_TEST_SUITE_P(
+    PengRobinson, FarStartState,
+    ::testing::Values(FarStart{"RT", 0, 375.0, 1e4, 375.0, 3e7},
+                      FarStart{"RT", 0, 1300.0 / 3.0, 1e4, 950.0 / 3.0, 3e7},
+                      FarStart{"RT", 1, 200.0, P3, 550.0, P1},
+                      FarStart{"RT", 1, 950.0 / 3.0, 3e7, 1300.0 / 3.0, 1e4},
+                      FarStart{"RT", 6, 1300.0 / 3.0, 3e7, 950.0 / 3.0, 1e4},
+                      FarStart{"SA", 0, 200.0, P1, 550.0, P3},
+                      FarStart{"SA", 0, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4},
+                      FarStart{"SA", 0, 375.0, P3, 375.0, P1},
+                      FarStart{"SA", 5, 200.0, P3, 550.0, P1},
+                      FarStart{"SA", 0, 200.0, P2, 550.0, P2, 796746.1},
+                      FarStart{"SA", 6, 950.0 / 3.0, P3, 1300.0 / 3.0, P1},
+                      FarStart{"SA", 6, 775.0 / 3.0, P3, 1475.0 / 3.0, P1, 14813660.4},
+                      FarStart{"SA", 6, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4, 2592627.1},
+                      FarStart{"SA", 6, 950.0 / 3.0, 3e7, 1300.0 / 3.0, 1e4}));
 
 // GERG-2004's rich gas (the grid's third) split at 200 K and 4.05 MPa, vapour fraction
 // 0.5917: its entropy at that fraction is met again at 508.88 Pa and 73.974 K. Started there,
@@ -202,12 +210,14 @@ TEST_P(FromTheMirror, DISABLED_EachMeetsItsStateOrFails) {
   EXPECT_EQ(sa[3], m.saElsewhere);
 }
 
+// In each cubic the water-rich z6's SAs whose states lie where the fraction falls along T are
+// met (316.67 K, 30 MPa) or refused naming their states (258.33 K at 4.05 and at 30 MPa).
 INSTANTIATE_TEST_SUITE_P(
     EquationsOfState, FromTheMirror,
     ::testing::Values(MirrorType{"StreamPengRobinsonLiquidVapor", Set::kernel,
-                                 &teststreams::kernelCompositions, 240, 0, 0, 30, 5, 3, 0},
+                                 &teststreams::kernelCompositions, 240, 0, 0, 31, 7, 0, 0},
                       MirrorType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel,
-                                 &teststreams::kernelCompositions, 240, 0, 0, 30, 5, 3, 0},
+                                 &teststreams::kernelCompositions, 240, 0, 0, 31, 7, 0, 0},
                       MirrorType{"StreamPcsaftLiquidVapor", Set::pcsaft,
                                  &teststreams::kernelCompositions, 243, 0, 0, 8, 4, 0, 0},
                       MirrorType{"StreamGerg2004LiquidVapor", Set::gerg,

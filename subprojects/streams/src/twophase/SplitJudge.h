@@ -467,11 +467,12 @@ private:
   // inside it), a one-phase split counting as +1 or -1: Newton's method from T0 and slope,
   // else bracketed from T0 and closed to 1e-12 or 1e-9 of T. NaN where none; last the split.
   double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
-                              double* slope) {
+                              double* slope, bool* falling = nullptr) {
     const bool bound = a <= 0.0 || a >= 1.0;
+    const bool onlyFalling = falling != nullptr && *falling && !bound;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
     const double enough = bound ? 1e-2 * inside * inside : 1e-7;
-    bool newton = false, warm = false, down = false;
+    bool newton = slope != nullptr, warm = newton, down = false;
     // A one-phase split counts by its kind alone, and only a two-phase one ends the search.
     // Newton's secants take its fraction, 0 or 1, which the split's own meets at the boundary:
     // a secant to +-1 creeps (the kernel gas in PR at 1e-5 Pa took 30 splits from 130 K).
@@ -488,7 +489,7 @@ private:
       } else if (!newton && !vapourHolds(*eosV_, T, last.y, last.betaV)) {
         // A lighter phase denser than the vapour holds is none (CH4/CO2 60/40 in GERG at 55.6
         // kPa: a dense fluid of 0.6 below 106.97 K, a vapour of 0.457 to 1 above, 0.5 at 107.90).
-        out = -1.0;
+        out = onlyFalling ? 1.0 : -1.0;
       } else {
         out = down && newton ? target - last.alfa : last.alfa - target;
       }
@@ -497,28 +498,29 @@ private:
     };
     const double lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
     if (slope != nullptr) {
-      newton = true;
-      // Each split from the last (warm) first, the fraction taken rising, then falling, along T (a
-      // walk stays on its side): the end stands where the full split there meets it too.
-      warm = true;
-      for (const bool side : {false, true}) {
-        down = side;
-        if (side) *slope = NAN;
+      // Each split from the last (warm) first, the fraction rising, then falling, along T; a walk
+      // keeps the side found (*falling, then alone tried): the full split there checks the end.
+      for (int side = onlyFalling ? 1 : 0; side < 2; ++side) {
+        down = side == 1;
+        if (down && !onlyFalling) *slope = NAN;
         double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
-        // A fraction flat in T (3e-8 per K) leaves T kelvins off at |da| < 1e-7: on to 1e-9 of T.
+        // A fraction flat in T (3e-8 per K) leaves T kelvins off at |da| < 1e-7: on to 1e-9 of T,
+        // and, off the bounds, on the falling side from a T0 taken at once, its slope not known.
         const double fine = 1e-9 * std::fabs(*slope) / T0;
-        if (std::isfinite(T) && fine < enough)
-          T = newtonInInverseT(g, T, lowest, highest, std::max(fine, 1e-15), slope);
+        if (std::isfinite(T) && (fine < enough || (down && !bound && std::isnan(fine))))
+          T = newtonInInverseT(g, T, lowest, highest, std::fmax(fine, 1e-15), slope);
         double settled = NAN;
-        if (std::isfinite(T) && g(T, settled) && std::fabs(settled) < enough && last.twoPhase)
+        if (std::isfinite(T) && g(T, settled) && std::fabs(settled) < enough && last.twoPhase) {
+          if (falling != nullptr) *falling = down;
           return T;
+        }
       }
       newton = false;
       warm = false;
     }
     // The fraction jumps where the split changes branch (CO2/CH4 30/70 at 55.6 kPa: from 0.5456
     // to one phase at 106.6457557 K), a bracket closed on it meets no set point between.
-    const double T = rootWithin(g, 1e-3, T0, lowest, highest, true, 1e-12, 1e-9, 100.0);
+    const double T = rootWithin(g, 1e-3, T0, lowest, highest, !onlyFalling, 1e-12, 1e-9, 100.0);
     return std::isfinite(T) && last.twoPhase ? T : NAN;
   }
 
@@ -526,9 +528,9 @@ private:
   // with a, and its entropy row, slope the fraction's in 1/T (NaN: none yet); false where
   // there is none. T its temperature, last the split.
   bool entropyAt_(double a, double P, double guess, double& slope, Split& last, double& T,
-                  double& out) {
+                  double& out, bool* falling = nullptr) {
     const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
-    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, &slope);
+    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, &slope, falling);
     if (!std::isfinite(T)) return false;
     // The row at the split's own phases, K_i = y_i / x_i: K-values from the fugacities take
     // the liquid's Z at its raw pressure, 1e-5 of the row at 0.0207 Pa (CO2/CH4, 75.6 K).
@@ -543,6 +545,7 @@ private:
   // The last two (ln P, T) found along P (T1 alone a start), T linear in ln P, the last slope.
   struct Along {
     double lnP1 = NAN, T1 = NAN, lnP2 = NAN, T2 = NAN, slope = NAN;
+    bool falls = false;
     double guess(double lnP) const {
       return std::isfinite(lnP2) && lnP1 != lnP2 ? T1 + (T1 - T2) * (lnP - lnP1) / (lnP1 - lnP2)
                                                  : T1;
@@ -552,23 +555,22 @@ private:
   // entropyAt_ at P from along's guess, the split found joining along.
   bool entropyAlong_(double a, double P, Along& along, Split& last, double& T, double& out) {
     const double lnP = std::log(P);
-    if (!entropyAt_(a, P, along.guess(lnP), along.slope, last, T, out)) return false;
-    if (lnP != along.lnP1) {
-      along.lnP2 = along.lnP1;
-      along.T2 = along.T1;
-    }
-    along.lnP1 = lnP;
-    along.T1 = T;
+    if (!entropyAt_(a, P, along.guess(lnP), along.slope, last, T, out, &along.falls)) return false;
+    if (lnP == along.lnP1)
+      along.T1 = T;
+    else
+      along = Along{lnP, T, along.lnP1, along.T1, along.slope, along.falls};
     return true;
   }
 
   // SA: the pressure P at which the split at the fraction a has the entropy set, sought from
   // the stream's pressure the way the row runs there (both ways where that cannot be told).
-  // Returns the temperature, NaN where none is found; last holds the split there.
-  double entropyOnFraction_(double a, Split& last, double& P) {
+  // Returns the temperature, NaN where none is found; last holds the split there. P0 and T0
+  // start the fraction's falling side along T, where its rising one has none (water-rich z6).
+  double entropyOnFraction_(double a, Split& last, double& P, double P0 = NAN, double T0 = NAN) {
     const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
     double Tat = NAN;
-    Along along{NAN, positiveOr(s_.T.toDouble(), 300.0)};
+    Along along{.T1 = positiveOr(T0, positiveOr(s_.T.toDouble(), 300.0)), .falls = T0 > 0.0};
     auto g = [&](double Pat, double& out) { return entropyAlong_(a, Pat, along, last, Tat, out); };
     // A split over 1e-7 off the fraction is a jump of it: it guides the search, no start or end.
     auto state = [&](double Pat) {
@@ -579,7 +581,7 @@ private:
       along = fresh;
       return false;
     };
-    double from = positiveOr(s_.P.toDouble(), 101325.0);
+    double from = positiveOr(P0, positiveOr(s_.P.toDouble(), 101325.0));
     double g0 = NAN, g1 = NAN;
     // A start past the cricondenbar moves down in steps of 3 % to the first pressure at which
     // the feed splits at the fraction, twelve at most (a failure costs a bracket in T).
@@ -604,10 +606,10 @@ private:
     if (!probed) return NAN;
     // From afar (the kernel gas's split at 74 kPa from 4.05 MPa) the probed way again, within
     // a factor of two first.
-    along = Along{std::log(from), Tfrom};
+    along = Along{.lnP1 = std::log(from), .T1 = Tfrom, .falls = T0 > 0.0};
     const double near = beforeSignChange(g, from, g0, (g0 < 0.0) == (g0 >= g1), lowest, highest);
     if (std::isfinite(near)) P = rootWithin(g, 1e-6, near, lowest, highest, g0 >= g1, 1e-10, 1e-10);
-    return state(P) ? Tat : NAN;
+    return state(P) ? Tat : T0 > 0.0 ? NAN : entropyOnFraction_(a, last, P, from, Tfrom / 1.03);
   }
 
   // A point of a walk (SA's along the pressure, PA's along T): its state and row there.
@@ -828,24 +830,21 @@ private:
     // SA the pressure at which that split has the entropy, and the Newton solve polishes it.
     const FlashState start = keep_();
     Split last;
-    double found = NAN, Pfound = NAN;
-    if (s_.flashMode_ == FlashMode::PA) {
-      Pfound = s_.Pset_.toDouble();
-      const double T0 = positiveOr(s_.T.toDouble(), 300.0);
-      found = fractionTemperature_(Pfound, T0, a, 1e-6, last, nullptr);
-      if (!std::isfinite(found) && refused.empty())
-        refused = said(10, "PA flash: no temperature found, from ", T0,
-                       " K the way a rising fraction nears its set point, at which the feed's",
-                       " split at ", Pfound, " Pa has the vapour fraction ", a);
-    } else if (s_.flashMode_ == FlashMode::SA) {
-      found = entropyOnFraction_(a, last, Pfound);
-      if (!std::isfinite(found) && refused.empty())
-        refused = said(10, "SA flash: no pressure found, from ", s_.P.toDouble(),
-                       " Pa the way the entropy nears its set point, a factor of ten and then in "
-                       "steps doubling, up to where the feed no longer splits at the fraction or "
-                       "to the pressure's bound, at which the feed's split at the vapour fraction ",
-                       a, " has the entropy ", s_.Sset_.toDouble(), " J/(kmol*K)");
-    }
+    const bool pa = s_.flashMode_ == FlashMode::PA;
+    const double T0 = positiveOr(s_.T.toDouble(), 300.0);
+    double Pfound = s_.Pset_.toDouble();
+    const double found = pa ? fractionTemperature_(Pfound, T0, a, 1e-6, last, nullptr)
+                            : entropyOnFraction_(a, last, Pfound);
+    if (!std::isfinite(found) && refused.empty())
+      refused = pa ? said(10, "PA flash: no temperature found, from ", T0,
+                          " K the way a rising fraction nears its set point, at which the feed's",
+                          " split at ", Pfound, " Pa has the vapour fraction ", a)
+                   : said(10, "SA flash: no pressure found, from ", s_.P.toDouble(),
+                          " Pa the way the entropy nears its set point, a factor of ten and then "
+                          "in steps doubling, up to where the feed no longer splits at the "
+                          "fraction or to the pressure's bound, at which the feed's split at the "
+                          "vapour fraction ",
+                          a, " has the entropy ", s_.Sset_.toDouble(), " J/(kmol*K)");
     if (std::isfinite(found)) {
       install_(Pfound, found, last);
       s_.alfa_ = Value(a);

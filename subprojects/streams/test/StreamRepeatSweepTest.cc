@@ -8,12 +8,10 @@
 // its last state and, where that fails, from the estimate a fresh one starts from, so that
 // their errors agree. What differs is an end of the start from the last state: another end
 // of a solve from another start (within the solver's tolerance, or at another state of the
-// specification), or PC-SAFT's water-rich SA of its split at 200 K and 4.05 MPa, whose fresh
-// start 10 K warmer fails: that split's vapour fraction, 0.0482, barely moves along T (at
-// 4.05 MPa it falls to 0.04817 near 205 K and rises again, met at 200 and at 210.06 K), and
-// the search from the warmer side keeps to the other temperature, where the fraction folds
-// back between 4.00 and 4.05 MPa. The specification is met again at 4.7157 MPa and 200.0965 K
-// (a fresh PT flash there: the fraction to 1.4e-11, the entropy to 1e-10 of it).
+// specification). PC-SAFT's water-rich SA of its split at
+// 200 K and 4.05 MPa, whose fraction 0.0482 barely moves along T, is met on both sides at B,
+// though its entropy at that fraction is met again at 4.7157 MPa and 200.0965 K (a fresh PT
+// flash there: the fraction to 1.4e-11, the entropy to 1e-10 of it), which neither names.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -188,9 +186,9 @@ TEST_F(RepeatedStream, SaFromAVapourEndsAtTheFreshStreamsState) {
 INSTANTIATE_TEST_SUITE_P(
     EquationsOfState, RepeatSweep,
     ::testing::Values(
-        RepeatType{"StreamPengRobinsonLiquidVapor", Set::kernel, kernelCompositions, 0, 0, 30},
-        RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 0, 0, 34},
-        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 1, 0, 15},
+        RepeatType{"StreamPengRobinsonLiquidVapor", Set::kernel, kernelCompositions, 0, 0, 31},
+        RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 0, 0, 36},
+        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 0, 0, 16},
         RepeatType{"StreamGerg2004LiquidVapor", Set::gerg, gergCompositions, 0, 0, 8}),
     [](const ::testing::TestParamInfo<RepeatType>& info) { return std::string(info.param.type); });
 

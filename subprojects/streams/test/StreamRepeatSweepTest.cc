@@ -8,10 +8,10 @@
 // its last state and, where that fails, from the estimate a fresh one starts from, so that
 // their errors agree. What differs is an end of the start from the last state: another end
 // of a solve from another start (within the solver's tolerance, or at another state of the
-// specification). PC-SAFT's water-rich SA of its split at
-// 200 K and 4.05 MPa, whose fraction 0.0482 barely moves along T, is met on both sides at B,
-// though its entropy at that fraction is met again at 4.7157 MPa and 200.0965 K (a fresh PT
-// flash there: the fraction to 1.4e-11, the entropy to 1e-10 of it), which neither names.
+// specification). PC-SAFT's water-rich SA of its split at 200 K and 4.05 MPa, whose
+// fraction 0.0482 barely moves along T, is met on both sides at B, though its entropy at that
+// fraction is met again at 4.7157 MPa and 200.0965 K (a fresh PT flash there: the fraction to
+// 1.4e-11, the entropy to 1e-10 of it), which neither names.
 #include <gtest/gtest.h>
 
 #include <cmath>

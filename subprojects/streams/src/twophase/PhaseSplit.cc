@@ -282,8 +282,9 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
     }
     // Near the trivial solution the substitution only creeps towards it: the trial is the feed.
     if (apart(normalised(t.W), z) < 1e-7 && checked) break;
+    if (it % 5 != 4) continue;
     std::vector<double> ahead = t.W;
-    if (it % 5 == 4 && extrapolated(ahead, dlnW) && std::isfinite(apart(ahead, z))) t.W = ahead;
+    if (extrapolated(ahead, dlnW) && std::isfinite(apart(ahead, z))) t.W = std::move(ahead);
   }
   t.sumW = std::accumulate(t.W.begin(), t.W.end(), 0.0);
   t.trivial = apart(normalised(t.W), z) < 1e-5;

@@ -88,8 +88,8 @@ TEST_F(RichGasSplit, NearTheCricondenbarInATenthOfThePlainSteps) {
 // of 7.9e-8 (with the extrapolation 2,361 steps to 1.5e-12; creeping as it does there, an end
 // settled on another path lies 5e-7 away); the plain steps 44,646, with it 15,773. Five
 // one-phase states (9.5 MPa and 240 K, 9.75 MPa and 242.5 K, 11 MPa and 257.5 K, 11.25 MPa and
-// 260 and 262.5 K) are vapour, the 5 added: run to their ends (330 to 1,360 steps) both trials
-// come within 1e-7 of the feed itself; stopped at 300 steps the vapour-like one lay 1.2e-5 to
+// 260 and 262.5 K) are vapour, 5 of the sum: run to their ends (330 to 1,360 steps) both trials
+// come within 1e-7 of the feed itself; after 300 plain steps the vapour-like one lies 1.2e-5 to
 // 1.2e-3 from it, still moving towards it, and read as a lighter phase about to form.
 TEST_F(RichGasSplit, AroundTheCricondenbarTheSplitsOfThePlainSteps) {
   const Counts c = sweep(modelOf(*model_), richGas, 9e6, 12e6, 0.25e6, 230.0, 290.0, 2.5);

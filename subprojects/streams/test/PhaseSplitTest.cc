@@ -76,7 +76,7 @@ TEST_F(PhaseSplit, NoSplitNearTheWaterDewPointRunsToTheLimit) {
 // The water-rich feed at 30 MPa just below its critical point, where the stability trials'
 // changes shrink by some 0.997 a step: run to its stationary point (16,236 steps at 630.64 K)
 // the vapour-like trial lowers the plane by 3.0e-8 and the split lies 1.35e-9 RT below the
-// feed, but at its 300 steps its sum W was 1 - 2.9e-8 and the feed read as stable. The
+// feed; 300 plain substitution steps leave its sum W at 1 - 2.9e-8, the feed seemingly stable. The
 // fractions are those of the substitution run to ln K within 1e-14, to 2e-6: near the critical
 // point the split's own stop at 1e-11 leaves alfa that far from it, by where it starts.
 TEST_F(PhaseSplit, TheWaterRichFeedJustBelowItsCriticalPointSplits) {
@@ -94,8 +94,8 @@ TEST_F(PhaseSplit, TheWaterRichFeedJustBelowItsCriticalPointSplits) {
   }
 }
 
-// 630.5 to 630.7 K in steps of 0.01 K at 30 MPa: the feed splits up to 630.64 K (before, 14
-// splits, 630.64 K one liquid); at 630.65 K the trial run to its end lowers the plane by 5.4e-9
+// 630.5 to 630.7 K in steps of 0.01 K at 30 MPa: the feed splits up to 630.64 K; at 630.65 K
+// the trial run to its end lowers the plane by 5.4e-9
 // only, short of the test's 1e-8, and the feed is the liquid of that incipient vapour; past it
 // both trials run to the feed itself and it is vapour.
 TEST_F(PhaseSplit, AcrossTheWaterRichFeedsCriticalPointTheSplitsAndKinds) {

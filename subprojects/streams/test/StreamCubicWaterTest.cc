@@ -108,7 +108,7 @@ class CubicWater : public teststreams::WithKernelComponents {};
 // by more than 0.1. So each PA records an error; one that succeeds must be the split of the
 // feed at its own P and T. (CO2/CH4/water/N2/O2 5/3/90/1/1 at 30 MPa jumps nowhere: its split
 // ends at its dew point, alfa 0.9905 at 633.570 K, and at 634 K both trials run to the feed
-// itself, a vapour; read as a liquid there, from a trial stopped still moving, it seemed to.)
+// itself, a vapour.)
 TEST_F(CubicWater, SpecifiedFractionOfAMixtureIsTheSplitAtItsState) {
   struct Case {
     const char* type;

@@ -92,17 +92,16 @@ const double P1 = 1e4 * std::pow(3000.0, 0.25), P2 = 1e4 * std::sqrt(3000.0),
 
 // The kernel gas in PR. RT: a vapour at 10 kPa from 30 MPa, liquids at 4.05 MPa (the ideal
 // gas's pressure at their density 11 times theirs) and at 30 MPa from 10 kPa, a water-rich
-// split at 30 MPa from 10 kPa (it ended clipped at 1e10 Pa). SA: splits 55 and 3000 times
-// below and 55 times above their start, each refused before as no pressure found, and z5's
-// at 4.05 MPa from 74 kPa, where the feed splits at its fraction at no pressure below 2.5 MPa.
-// z0's at 547.7 kPa, whose fraction is met at 200 K and again by a split with its entropy at
-// 796.7 kPa: it ended with no headway at 284 kPa (its search took splits 3e-7 off the fraction).
-// z6's at 4.05 MPa from 74 kPa: it ended as no pressure found, its search started at 148 kPa on
-// a split that misses the fraction by 1e-3, where the fraction jumps. z6's at 258.33 K (4.05 and
-// 30 MPa) and at 316.67 K and 30 MPa lie where the fraction falls along T, whose rising side holds
-// no state, each refused before as no pressure found: at 4.05 MPa its entropy is met again at
-// 14.81 and 77.10 MPa; at 30 MPa again at 43.86 MPa and at 2.593 MPa and 244.9 K, beyond the
-// pressures (3.5 to 6.3 MPa) where the fraction jumps past 0.09946 on a third phase's edge.
+// split at 30 MPa from 10 kPa (a search that can run to the pressure's bound). SA: splits 55
+// and 3000 times below and 55 times above their start, beyond the first search's factor of
+// ten, and z5's at 4.05 MPa from 74 kPa, where the feed splits at its fraction at no pressure
+// below 2.5 MPa. z0's at 547.7 kPa, whose fraction moves 3e-8 per K there, is met at 200 K and
+// again by a split with its entropy at 796.7 kPa. z6's at 4.05 MPa from 74 kPa, whose search
+// starts beside a jump of the fraction (a split 1e-3 off it at 148 kPa). z6's at 258.33 K (4.05
+// and 30 MPa) and at 316.67 K and 30 MPa lie where the fraction falls along T, whose rising
+// side holds no state: at 4.05 MPa its entropy is met again at 14.81 and 77.10 MPa; at 30 MPa
+// again at 43.86 MPa and at 2.593 MPa and 244.9 K, beyond the pressures (3.5 to 6.3 MPa) where
+// the fraction jumps past 0.09946 on a third phase's edge.
 INSTANTIATE_TEST_SUITE_P(
     PengRobinson, FarStartState,
     ::testing::Values(FarStart{"RT", 0, 375.0, 1e4, 375.0, 3e7},

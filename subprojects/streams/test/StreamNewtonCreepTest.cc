@@ -1,9 +1,9 @@
-// PC-SAFT PA flashes started far from their state, whose ideal solve (the start of the real
-// one) crept to its iteration limit: from a temperature where the ideal split is one phase the
-// densities' rows stood a thousand times off their pressure (a liquid at 970 times P at 505 K
-// and 56 kPa), each Newton step was cut to 1/640 and T crept down by a third of a kelvin an
-// iteration. Started where the ideal split has the fraction, each meets the answer the crept
-// solve reached, or the same refusal, in few Newton iterations (the stream's solver meter).
+// PC-SAFT PA flashes started far from their state. From a temperature where the ideal split is
+// one phase, the ideal solve that starts the real one meets densities' rows a thousand times
+// off their pressure (a liquid at 970 times P at 505 K and 56 kPa), each Newton step cut to
+// 1/640 and T creeping a third of a kelvin an iteration, to the iteration limit. Started where
+// the ideal split has the fraction, each meets its state, or its refusal, in few Newton
+// iterations (the stream's solver meter).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,8 +36,8 @@ std::unique_ptr<Stream> pa(const std::vector<double>& z, double P, double T0, do
   return s;
 }
 
-// PA 0.5 from the grid's far starts: the temperature each crept solve ended at (its Newton
-// iterations before in the comment), where a fresh PT flash splits the feed at the fraction.
+// PA 0.5 from the grid's far starts: each state's temperature, where a fresh PT flash splits
+// the feed at the fraction.
 TEST_F(NewtonCreep, FractionFromAFarStartMetInFewIterations) {
   struct Case {
     std::size_t z;
@@ -45,10 +45,10 @@ TEST_F(NewtonCreep, FractionFromAFarStartMetInFewIterations) {
     double T;      // K
   };
   const Case cases[] = {
-      {1, 55602.896, 504.736842, 160.356329},   // CO2/CH4 70/30: 955
-      {1, 98506.1205, 560.0, 167.945306},       // 635
-      {4, 31385.6847, 541.578947, 99.8083727},  // CO2/CH4 5/95: 1,000
-      {5, 547722.558, 504.736842, 203.51568},   // CO2/N2 80/20: 656
+      {1, 55602.896, 504.736842, 160.356329},  // CO2/CH4 70/30
+      {1, 98506.1205, 560.0, 167.945306},
+      {4, 31385.6847, 541.578947, 99.8083727},  // CO2/CH4 5/95
+      {5, 547722.558, 504.736842, 203.51568},   // CO2/N2 80/20
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "z" << c.z << " at " << c.P << " Pa from " << c.T0 << " K");
@@ -63,7 +63,7 @@ TEST_F(NewtonCreep, FractionFromAFarStartMetInFewIterations) {
 }
 
 // CO2/CH4 5/95 at 10 kPa splits into no fraction 0.5 (its fraction jumps past it): refused
-// as before, from 338.95 K after 8 Newton iterations (844 before).
+// from 338.95 K in few Newton iterations.
 TEST_F(NewtonCreep, FractionMetNowhereRefusedInFewIterations) {
   auto s = pa(kernelCompositions[4], 1e4, 338.947368, 0.5);
   EXPECT_TRUE(teststreams::refusedAs(*s, "PA flash: no temperature found"))

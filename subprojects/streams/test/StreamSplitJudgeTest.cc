@@ -267,23 +267,14 @@ TEST(FractionSearch, AJumpIsNoRootAndASteepRootIsFound) {
 // naming the Newton end's state.
 TEST_F(SplitJudge, AFractionThatJumpsIsRefusedNamingTheEnd) {
   const std::vector<double> z = {0.3, 0.7, 0, 0, 0};
-  struct Case {
-    double T0;
-    const char* says;
-  };
-  const Case cases[] = {
-      {179.8, "does not split at the vapour fraction specified: it is one phase at 55602.89599 Pa "
-              "and 106.5458995 K, on another root"},
-      {300.0, "does not split at the vapour fraction specified: it is one phase at 55602.89599 Pa "
-              "and 106.5458995 K, on another root"},
-      {551.6, "does not split at the vapour fraction specified: it is one phase at 55602.89599 Pa "
-              "and 106.5458995 K, on another root"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.T0);
-    auto s = flashed("StreamPengRobinsonLiquidVapor", z, 55602.89599, c.T0, "PA", 0.5);
+  const char* says =
+      "does not split at the vapour fraction specified: it is one phase at 55602.89599 Pa and "
+      "106.5458995 K, on another root";
+  for (const double T0 : {179.8, 300.0, 551.6}) {
+    SCOPED_TRACE(T0);
+    auto s = flashed("StreamPengRobinsonLiquidVapor", z, 55602.89599, T0, "PA", 0.5);
     ASSERT_FALSE(s->errors.value.empty());
-    EXPECT_NE(messages(*s).find(c.says), std::string::npos) << messages(*s);
+    EXPECT_NE(messages(*s).find(says), std::string::npos) << messages(*s);
     EXPECT_EQ(s->nCalculations.value, 0);
   }
 }
@@ -298,8 +289,7 @@ namespace {
 // where the feed's split has 0.6146, and the judge's search for the fraction's temperature
 // steps down to 50 K in 3 % to find none: the refusal names the end. A one-phase split
 // counts in that search by its kind alone, so none forms its nominal second phase: the
-// vapour's model is asked for 13,108 states a flash (counted by the model's own log line;
-// 29,668 when each one-phase point formed it, with the solve failing from the start).
+// vapour's model is asked for 13,108 states a flash (counted by the model's own log line).
 class FractionSearchWork : public teststreams::WithPcsaftKernel {};
 
 TEST_F(FractionSearchWork, OnePhasePointsFormNoNominalPhase) {

@@ -299,7 +299,7 @@ void twofluid::FluidStream<Own, F>::estimateEquilibrium(const Value& P, const Va
   if (fractionSet) this->alfa_ = fluidFractionSet_(Vphase->fraction);
   // A mixture's PA (one component's is judged on its saturation) from where the ideal split is
   // one phase starts where that split, which reads no density, has the fraction: from afar the
-  // densities' rows (a liquid at 970 times P) cut each Newton step to 1/640 while T crept.
+  // densities' rows (a liquid at 970 times P) cut each Newton step to 1/640 while T creeps.
   if (fm == FlashMode::PA && s.oneFluid_() < 0) {
     std::vector<double> K(idx(NCOMPONENTS));
     auto atFraction = [&](double t, double& g) {

@@ -794,7 +794,9 @@ private:
           points.push_back({P, mid, m.alfa - a});
           if (m.twoPhase) inside = m;
         }
-        if (!walked.twoPhase || T == lowest || T == highest) break;
+        // Where the lighter phase is a dense fluid the walk ends: a state it met there is none.
+        const bool vapour = walked.twoPhase && vapourHolds(*eosV_, T, walked.y, walked.betaV);
+        if (!vapour || T == lowest || T == highest) break;
         inside = walked;
         const double ahead = p.g * (p.T - before.T) / (before.g - p.g) * way;
         step =

@@ -50,8 +50,6 @@ struct FluidSteps {
   template <class Again, class Held, class Describe>
   static Polished polishFound(S& s, Again again, Held held, const char* function,
                               Describe describe);
-  // The flash's row of the residuals at the state (FlashVl::residualRow_).
-  static bool residualRow(S& s, std::size_t row, double& out) { return s.residualRow_(row, out); }
   // H (h) or S of the feed at T and the vapour fraction a, relative to spec; false where it
   // cannot be evaluated. The stream is left at T with that split.
   static bool ofKind(S& s, bool h, double spec, double a, double T, double& g) {

@@ -306,7 +306,7 @@ private:
     auto residualAt = [&](double P, double T, std::size_t row, double& g) {
       if (!split_(P, T, last, true)) return false;
       install_(P, T, last);
-      return FluidSteps<S, F>::residualRow(s_, row, g);
+      return s_.residualRow_(row, g);
     };
     auto solve1d = [&](double v0, double lowest, double highest, bool increasing, bool inT,
                        std::size_t row) {
@@ -539,7 +539,7 @@ private:
       if (own.x[i] > 0.0) own.K[i] = own.y[i] / own.x[i];
     install_(P, T, own);
     s_.alfa_ = Value(a);
-    return FluidSteps<S, F>::residualRow(s_, 1, out);
+    return s_.residualRow_(1, out);
   }
 
   // The last two (ln P, T) found along P (T1 alone a start), T linear in ln P, the last slope.
@@ -765,15 +765,16 @@ private:
     return FlashOutcome::refused(text, FlashOutcome::Kind::metSeveralTimes, std::move(values));
   }
 
-  // PA's walk along T from 0.1 K off the end (its points sorted by T), each point from the last
-  // one's split (a substitution alone), each step at most twice the last, 3 % of T and half the
-  // way to where the line through the last two points meets a (0.1 K at least).
+  // PA's walk along T from 0.1 K off the end (points sorted by T), each point from the last one's
+  // split, the first from the end's (a substitution alone), each step at most twice the last, 3 %
+  // of T and half the way to where the line through the last two points meets a (0.1 K at least).
   void walkAlongT_(double a, const Point& end, std::vector<Point>& points) {
     const double P = end.P, lowest = ::Tmin.toDouble(), highest = ::Tmax.toDouble();
     for (const double way : {1.0, -1.0}) {
       double T = end.T, step = 0.1;
       Point before = end;
       Split walked, inside;
+      split_(P, end.T, inside, false);
       for (int k = 0; k < 400; ++k) {
         T = std::clamp(T + way * step, lowest, highest);
         if (!split_(P, T, walked, false, inside)) break;

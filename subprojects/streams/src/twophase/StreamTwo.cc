@@ -254,7 +254,7 @@ Verdict FluidSteps<S, F>::entropyOnSaturation(S& s, int only, const FlashOutcome
     if (!saturation(s, only, P, Tlast, sat)) return false;
     Tlast = sat.T;
     install(P, sat);
-    return residualRow(s, 1, out);
+    return s.residualRow_(1, out);
   };
   // From the stream's pressure up to the critical one; the entropy can rise or fall with P.
   const double start = s.P.toDouble();
@@ -576,7 +576,7 @@ Verdict FluidSteps<S, F>::leverOnSaturation(S& s, int only) try {
     } catch (Error&) {
       return none();
     }
-    if (!residualRow(s, 0, spec[end])) return none();
+    if (!s.residualRow_(0, spec[end])) return none();
   }
   const double alfa = spec[0] / (spec[0] - spec[1]);
   if (!(alfa > 0.0 && alfa < 1.0)) return none();
@@ -615,7 +615,7 @@ Verdict FluidSteps<S, F>::restartIdeal(S& s, const std::vector<double>& z,
     s.fillkvl(s.P_, s.T_, true);
     for (std::size_t i = 0; i < n; ++i) K[i] = s.kVL_[i].toDouble();
     s.alfa_ = Value(rachfordRice(K, z));
-    return residualRow(s, row, g);
+    return s.residualRow_(row, g);
   };
   // (H - Hset)/Hset rises with T where the set-point is positive, falls where negative.
   const bool increasing = (fm == FlashMode::PH ? s.Hset_ : s.Sset_).toDouble() > 0.0;

@@ -203,24 +203,25 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
   if (!plainInput(T, units.kelvin)) return false;
   // Each input once, by reference: the components' constants are behind virtual calls and
   // the composition behind its view's.
-  double xs[most], tc[most], pc[most];
+  double xs[most], tc[most], pc[most], w[most];
   for (std::size_t k = 0; k < n; ++k) {
     const int i = static_cast<int>(k);
     const ComponentGeneric& c = *components[i];
-    const Value &Tc = c.Tc(), &Pc = c.Pc(), &xi = x[i];
+    const Value &Tc = c.Tc(), &Pc = c.Pc(), &omega = c.omega(), &xi = x[i];
     if (!plainInput(Tc, units.kelvin) || !plainInput(Pc, units.pascal) ||
-        !plainInput(c.omega(), PackedUnit()) || !plainInput(xi, PackedUnit()))
+        !plainInput(omega, PackedUnit()) || !plainInput(xi, PackedUnit()))
       return false;
     xs[k] = xi.toDouble();
     tc[k] = Tc.toDouble();
     pc[k] = Pc.toDouble();
+    w[k] = omega.toDouble();
   }
   // Every number first, in precompute's order: a failure leaves the members as they were.
   const double t = T.toDouble(), u = sqrtUnit_.toDouble();
   double q[most], dq[most], d2q[most], da[most], d2a[most], bi[most];
   for (std::size_t k = 0; k < n; ++k) {
     double ai = 0.0;
-    if (!a(static_cast<int>(k), t, ai, da[k], d2a[k])) return false;
+    if (!a(t, tc[k], pc[k], w[k], ai, da[k], d2a[k])) return false;
     q[k] = std::sqrt(ai * u);
     dq[k] = u * da[k] / (2.0 * q[k]);
     d2q[k] = u * d2a[k] / (2.0 * q[k]) - dq[k] * dq[k] / q[k];

@@ -1,6 +1,5 @@
 #include "orvan/phases/EosCubic.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>

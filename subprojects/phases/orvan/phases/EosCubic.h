@@ -34,10 +34,13 @@ public:
 
   // a_i in Pa*m6/kmol2 with da_i/dT and d2a_i/dT2 written into the arguments.
   virtual Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const = 0;
-  // a(i, T, ...) on plain numbers, a_i into ai: the same operations in the same order, so
-  // equal to its values bit for bit; false where the form has no such form.
-  virtual bool a(int i, double T, double& ai, double& dadT, double& d2adT2) const {
-    (void)i, (void)T, (void)ai, (void)dadT, (void)d2adT2;
+  // a(i, T, ...) on plain numbers, for the component's critical temperature Tc, critical
+  // pressure Pc and acentric factor omega as the caller read them, a_i into ai: the same
+  // operations in the same order, so equal to its values bit for bit; false where the form
+  // has no such form.
+  virtual bool a(double T, double Tc, double Pc, double omega, double& ai, double& dadT,
+                 double& d2adT2) const {
+    (void)T, (void)Tc, (void)Pc, (void)omega, (void)ai, (void)dadT, (void)d2adT2;
     return false;
   }
   // b_i in m3/kmol.
@@ -191,7 +194,8 @@ public:
   ~KwongPengRedlichRobinsonSoave() override;
 
   Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const override;
-  bool a(int i, double T, double& ai, double& dadT, double& d2adT2) const override;
+  bool a(double T, double Tc, double Pc, double omega, double& ai, double& dadT,
+         double& d2adT2) const override;
   using Interface::b;
   Value b(int i) const override;
   using Interface::deosdT;

@@ -1,6 +1,8 @@
 #include "orvan/phases/EosCubic.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -32,17 +34,49 @@ void requireFinite(const Value& v, const char* function, const char* what, const
   throw ErrorRunTime(function, text.str());
 }
 
+// The bits of v's dense derivative slots ORed together and shifted left by shift: by 1 the
+// sign drops out, and the result is 0 exactly where every slot is +0.0 or -0.0. Two slots to
+// a register.
+[[gnu::always_inline]] inline std::uint64_t slotBits(const Value& v, int shift) {
+  using Bits = std::uint64_t __attribute__((vector_size(16)));
+  static_assert(BaseActive::denseSlots == 6);
+  const double* d = v.value().denseDerivatives();
+  Bits s0, s1, s2;
+  std::memcpy(&s0, d, sizeof s0);
+  std::memcpy(&s1, d + 2, sizeof s1);
+  std::memcpy(&s2, d + 4, sizeof s2);
+  const Bits all = (s0 | s1 | s2) << shift;
+  return all[0] | all[1];
+}
+
+[[gnu::noinline]] bool pairsConstant(const Value& v) {
+  for (const auto& p : v.value().sparseDerivatives())
+    if (p.second != 0.0) return false;
+  return true;
+}
+
 // Whether v carries no derivative in any slot, dense or sparse: what is formed from such
 // numbers alone carries none either.
-bool constant(const Value& v) {
-  const GenericActive<double>& a = v.value();
-  const double* d = a.denseDerivatives();
-  for (int k = 0; k < BaseActive::denseSlots; ++k)
-    if (d[k] != 0.0) return false;
-  if (a.hasPairs())
-    for (const auto& p : a.sparseDerivatives())
-      if (p.second != 0.0) return false;
-  return true;
+[[gnu::always_inline]] inline bool constant(const Value& v) {
+  return slotBits(v, 1) == 0 && (!v.value().hasPairs() || pairsConstant(v));
+}
+
+// Whether v holds the unit u and no derivative: an input the plain numbers can take.
+[[gnu::always_inline]] inline bool plainInput(const Value& v, PackedUnit u) {
+  return v.packedUnit() == u && constant(v);
+}
+
+[[gnu::noinline]] void assignValue(Value& m, double x, PackedUnit u) { m = Value(x, u); }
+
+// m = Value(x, u), with the number written in place where m already holds u, no pair store
+// and no bit in its dense slots and is no independent variable: the assignment would change
+// nothing else there.
+[[gnu::always_inline]] inline void assign(Value& m, double x, PackedUnit u) {
+  if (m.packedUnit() == u && !m.value().hasPairs() && !m.value().isGenericActive() &&
+      slotBits(m, 0) == 0) [[likely]]
+    m.value_rw().Val() = x;
+  else
+    assignValue(m, x, u);
 }
 
 // The units that precompute forms from a temperature in K and a pressure in Pa, by the same
@@ -67,6 +101,9 @@ bool dimensionless(PackedUnit u, PackedUnit v) {
   u += v;
   return u.isDimensionless();
 }
+
+// b_i on plain numbers: OmegaB R Tc/Pc, in the Value form's order.
+double plainB(double OmegaB, double Tc, double Pc) { return OmegaB * R.toDouble() * Tc / Pc; }
 
 }  // namespace
 
@@ -151,7 +188,7 @@ void Interface::precompute(const Value& T, const Vector& x) const try {
 
 bool Interface::b(int i, double& bi) const {
   const ComponentGeneric& c = *components[i];
-  bi = OmegaB_ * R.toDouble() * c.Tc().toDouble() / c.Pc().toDouble();
+  bi = plainB(OmegaB_, c.Tc().toDouble(), c.Pc().toDouble());
   return true;
 }
 
@@ -162,25 +199,32 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
   const std::size_t n = componentCount();
   if (n > most) return false;
   const PlainUnits& units = plainUnits();
-  if (!(T.packedUnit() == units.kelvin) || !constant(T)) return false;
-  for (int i = 0; i < NCOMPONENTS; ++i) {
+  if (!plainInput(T, units.kelvin)) return false;
+  // Each input once, by reference: the components' constants are behind virtual calls and
+  // the composition behind its view's.
+  double xs[most], tc[most], pc[most], w[most];
+  for (std::size_t k = 0; k < n; ++k) {
+    const int i = static_cast<int>(k);
     const ComponentGeneric& c = *components[i];
-    if (!(c.Tc().packedUnit() == units.kelvin) || !(c.Pc().packedUnit() == units.pascal) ||
-        !c.omega().packedUnit().isDimensionless() || !x[i].packedUnit().isDimensionless() ||
-        !constant(c.Tc()) || !constant(c.Pc()) || !constant(c.omega()) || !constant(x[i]))
+    const Value &Tc = c.Tc(), &Pc = c.Pc(), &omega = c.omega(), &xi = x[i];
+    if (!plainInput(Tc, units.kelvin) || !plainInput(Pc, units.pascal) ||
+        !plainInput(omega, PackedUnit()) || !plainInput(xi, PackedUnit()))
       return false;
+    xs[k] = xi.toDouble();
+    tc[k] = Tc.toDouble();
+    pc[k] = Pc.toDouble();
+    w[k] = omega.toDouble();
   }
   // Every number first, in precompute's order: a failure leaves the members as they were.
   const double t = T.toDouble(), u = sqrtUnit_.toDouble();
   double q[most], dq[most], d2q[most], da[most], d2a[most], bi[most];
   for (std::size_t k = 0; k < n; ++k) {
-    const int i = static_cast<int>(k);
     double ai = 0.0;
-    if (!a(i, t, ai, da[k], d2a[k])) return false;
+    if (!a(t, tc[k], pc[k], w[k], ai, da[k], d2a[k])) return false;
     q[k] = std::sqrt(ai * u);
     dq[k] = u * da[k] / (2.0 * q[k]);
     d2q[k] = u * d2a[k] / (2.0 * q[k]) - dq[k] * dq[k] / q[k];
-    if (!b(i, bi[k])) return false;
+    bi[k] = plainB(OmegaB_, tc[k], pc[k]);
     if (!std::isfinite(q[k]) || !(q[k] != 0.0) || !std::isfinite(dq[k]) || !std::isfinite(d2q[k]) ||
         !std::isfinite(da[k]) || !std::isfinite(d2a[k]) || !std::isfinite(bi[k]))
       return false;
@@ -192,7 +236,7 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
     S2 = 0.0 * d2q[0];
   }
   for (std::size_t k = 0; k < n; ++k) {
-    const double xk = x[static_cast<int>(k)].toDouble();
+    const double xk = xs[k];
     if (xk == 0.0) continue;
     S0 += xk * q[k];
     S1 += xk * dq[k];
@@ -206,7 +250,7 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
     d2am[k] = (d2q[k] * S0 + 2.0 * dq[k] * S1 + q[k] * S2) / u;
   }
   for (std::size_t k = 0; k < n; ++k) {
-    const double xk = x[static_cast<int>(k)].toDouble();
+    const double xk = xs[k];
     if (xk == 0.0) continue;
     A += xk * am[k];
     dA += xk * dam[k];
@@ -214,21 +258,21 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
     B += xk * bi[k];
   }
   for (std::size_t k = 0; k < n; ++k) {
-    daidT_[k] = Value(da[k], units.dadT);
-    d2aidT2_[k] = Value(d2a[k], units.d2adT2);
-    sqrtai_[k] = Value(q[k], units.q);
-    dsqrtai_[k] = Value(dq[k], units.dq);
-    d2sqrtai_[k] = Value(d2q[k], units.d2q);
-    amixi_[k] = Value(am[k], units.a);
-    damixidT_[k] = Value(dam[k], units.dadT);
-    d2amixidT2_[k] = Value(d2am[k], units.d2adT2);
+    assign(daidT_[k], da[k], units.dadT);
+    assign(d2aidT2_[k], d2a[k], units.d2adT2);
+    assign(sqrtai_[k], q[k], units.q);
+    assign(dsqrtai_[k], dq[k], units.dq);
+    assign(d2sqrtai_[k], d2q[k], units.d2q);
+    assign(amixi_[k], am[k], units.a);
+    assign(damixidT_[k], dam[k], units.dadT);
+    assign(d2amixidT2_[k], d2am[k], units.d2adT2);
     ORVAN_LOG(4, "sqrtai_[" << k << "] " << printed(sqrtai_[k]) << " amixi_[" << k << "] "
                             << printed(amixi_[k]));
   }
-  A_ = Value(A, units.a);
-  dAdT_ = Value(dA, units.dadT);
-  d2AdT2_ = Value(d2A, units.d2adT2);
-  B_ = Value(B, units.b);
+  assign(A_, A, units.a);
+  assign(dAdT_, dA, units.dadT);
+  assign(d2AdT2_, d2A, units.d2adT2);
+  assign(B_, B, units.b);
   return true;
 }
 

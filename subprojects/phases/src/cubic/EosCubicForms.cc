@@ -117,11 +117,10 @@ Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value
   throw;
 }
 
-bool KwongPengRedlichRobinsonSoave::a(int i, double T, double& ai, double& dadT,
-                                      double& d2adT2) const {
-  const ComponentGeneric& c = component(i);
-  const double Tc = c.Tc().toDouble(), Pc = c.Pc().toDouble(), RR = R.toDouble();
-  const double mm = m(c.omega().toDouble());
+bool KwongPengRedlichRobinsonSoave::a(double T, double Tc, double Pc, double omega, double& ai,
+                                      double& dadT, double& d2adT2) const {
+  const double RR = R.toDouble();
+  const double mm = m(omega);
   const double s = std::sqrt(T / Tc);
   const double cc = OmegaA_ * RR * RR * Tc / Pc;
   const double g = 1.0 + mm * (1.0 - s);

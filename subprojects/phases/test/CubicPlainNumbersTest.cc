@@ -255,4 +255,46 @@ TEST_F(CubicPlainNumbers, AConstantMovedBetweenTwoCallsAtOneTemperature) {
   EXPECT_EQ(moved, 5 + 3 * 3 + 4);
 }
 
+// One equation through the Value form (its members then carry T's derivative in their dense
+// slots) and then through the plain form at another state: every member as a fresh
+// equation's plain form gives it, to the bit, with no derivative left in any slot.
+TEST_F(CubicPlainNumbers, ThePlainFormAfterTheValueFormLeavesNoDerivative) {
+  struct Case {
+    const char* what;
+    std::vector<double> x;
+    double TValue, TPlain;
+  };
+  const Case cases[] = {
+      {"same state", {0.3, 0.5, 0.2}, 200.0, 200.0},
+      {"another T", {0.3, 0.5, 0.2}, 320.0, 150.0},
+      {"another x", {1, 0, 0}, 250.0, 250.0},
+  };
+  int numbers = 0, differ = 0, carried = 0, active = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Open<PengRobinson> used, fresh;
+    for (const Value& v : valueForm(used, c.TValue, c.x))
+      if (v.value().dernorm() != 0.0) ++active;
+    // In the Value form's context: without directions an assignment writes no slot.
+    BaseActive::rollContext(1);
+    plainForm(used, c.TPlain, c.x);
+    const std::vector<Value> after = plainForm(used, c.TPlain, c.x);
+    BaseActive::unRollContext();
+    const std::vector<Value> expected = plainForm(fresh, c.TPlain, c.x);
+    ASSERT_EQ(after.size(), expected.size());
+    for (std::size_t k = 0; k < after.size(); ++k) {
+      ++numbers;
+      if (after[k].toDouble() != expected[k].toDouble() ||
+          !(after[k].packedUnit() == expected[k].packedUnit()))
+        ++differ;
+      if (after[k].value().dernorm() != 0.0) ++carried;
+    }
+  }
+  EXPECT_EQ(numbers, 3 * (8 * 3 + 4));
+  // B does not depend on T: every other member carried its derivative.
+  EXPECT_EQ(active, 3 * (8 * 3 + 4 - 1));
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(carried, 0);
+}
+
 }  // namespace

@@ -115,4 +115,28 @@ TEST_F(PhaseSplit, AcrossTheWaterRichFeedsCriticalPointTheSplitsAndKinds) {
   EXPECT_EQ(liquid, 1);
 }
 
+// On to 632.5 K, in 201 states: the kinds of the trials and substitution run to convergence
+// (ln W and ln K within 1e-14, no step limit), the one liquid 630.65 K's. From 630.82 to
+// 631.04 K the trials' 300 steps leave them 2e-5 to 1e-4 from the feed, above its plane and
+// still moving towards it; run on (1,040 to 1,570 steps at 630.82 to 630.85 K) they reach it,
+// and the feed is vapour, not the liquid of an incipient lighter phase.
+TEST_F(PhaseSplit, PastTheWaterRichFeedsCriticalPointItsKindsAreTheConvergedRuns) {
+  Phase::EosInterface& e = eos();
+  const std::vector<double> z = {0.05, 0.05, 0.9, 0, 0};
+  teststreams::SplitTally tally;
+  int liquid = 0, vapour = 0;
+  for (int k = 0; k <= 200; ++k) {
+    twofluid::Split s;
+    std::string why;
+    if (!twofluid::phaseSplit(e, 30e6, 630.5 + 0.01 * k, z, s, why)) continue;
+    tally.add(s);
+    liquid += !s.twoPhase && s.alfa == 0.0 ? 1 : 0;
+    vapour += !s.twoPhase && s.alfa == 1.0 ? 1 : 0;
+  }
+  EXPECT_EQ(tally.splits, 201);
+  EXPECT_EQ(tally.two, 15);
+  EXPECT_EQ(liquid, 1);
+  EXPECT_EQ(vapour, 185);
+}
+
 }  // namespace

@@ -271,7 +271,8 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   bool check = !follow;
   // Near a critical point the changes shrink by some 0.997 a step: every fifth extrapolates ln W.
   std::vector<std::vector<double>> dlnW(3, std::vector<double>(z.size(), 0.0));
-  for (int it = 0; it < 300; ++it) {
+  int it = 0;
+  for (; it < 300; ++it) {
     const bool checked = follow || check || it % 10 == 0;
     if (!trackedRoot(eos, P, T, normalised(t.W), t.root, !follow && checked)) return t;
     check = false;
@@ -287,7 +288,8 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
     if (extrapolated(ahead, dlnW) && std::isfinite(apart(ahead, z))) t.W = std::move(ahead);
   }
   t.sumW = std::accumulate(t.W.begin(), t.W.end(), 0.0);
-  t.trivial = apart(normalised(t.W), z) < 1e-5;
+  // Stopped by the limit above the plane, a trial may be creeping to the feed: it is taken as it.
+  t.trivial = apart(normalised(t.W), z) < 1e-5 || (it == 300 && !(t.sumW > 1.0));
   return t;
 }
 
@@ -419,11 +421,9 @@ bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
   if (!(std::fabs(alfa - s.alfa) <= 1e-5) || !(std::fabs(betaV - s.betaV) <= 1e-4 * s.betaV) ||
       !(std::fabs(betaL - s.betaL) <= 1e-4 * s.betaL))
     return false;
-  const double sumx = std::accumulate(x.begin(), x.end(), 0.0);
-  const double sumy = std::accumulate(y.begin(), y.end(), 0.0);
+  const std::vector<double> xn = normalised(x), yn = normalised(y);
   for (std::size_t i = 0; i < x.size(); ++i)
-    if (!(std::fabs(y[i] / sumy - s.y[i]) <= 1e-5) || !(std::fabs(x[i] / sumx - s.x[i]) <= 1e-5))
-      return false;
+    if (!(std::fabs(yn[i] - s.y[i]) <= 1e-5) || !(std::fabs(xn[i] - s.x[i]) <= 1e-5)) return false;
   return true;
 }
 

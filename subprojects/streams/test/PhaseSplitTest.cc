@@ -115,4 +115,59 @@ TEST_F(PhaseSplit, AcrossTheWaterRichFeedsCriticalPointTheSplitsAndKinds) {
   EXPECT_EQ(liquid, 1);
 }
 
+// On to 632.5 K, in 201 states: the kinds of the trials and substitution run to convergence
+// (ln W and ln K within 1e-14, no step limit), the one liquid 630.65 K's. From 630.82 to
+// 631.04 K the trials' 300 steps leave them 2e-5 to 1e-4 from the feed, above its plane and
+// still moving towards it; run on (1,040 to 1,570 steps at 630.82 to 630.85 K) they reach it,
+// and the feed is vapour, not the liquid of an incipient lighter phase.
+TEST_F(PhaseSplit, PastTheWaterRichFeedsCriticalPointItsKindsAreTheConvergedRuns) {
+  Phase::EosInterface& e = eos();
+  const std::vector<double> z = {0.05, 0.05, 0.9, 0, 0};
+  teststreams::SplitTally tally;
+  int liquid = 0, vapour = 0;
+  for (int k = 0; k <= 200; ++k) {
+    twofluid::Split s;
+    std::string why;
+    if (!twofluid::phaseSplit(e, 30e6, 630.5 + 0.01 * k, z, s, why)) continue;
+    tally.add(s);
+    liquid += !s.twoPhase && s.alfa == 0.0 ? 1 : 0;
+    vapour += !s.twoPhase && s.alfa == 1.0 ? 1 : 0;
+  }
+  EXPECT_EQ(tally.splits, 201);
+  EXPECT_EQ(tally.two, 15);
+  EXPECT_EQ(liquid, 1);
+  EXPECT_EQ(vapour, 185);
+}
+
+// Past the critical point of the water-rich feed with N2 and O2 (CO2 0.05, CH4 0.03, H2O 0.9,
+// N2 0.01, O2 0.01) at 30 MPa the feed is vapour and its nominal liquid the stationary point of
+// the liquid's branch just above the plane (sum W 1 - 2.4e-7 at 633.6 K, 1 - 1.1e-9 at
+// 633.574036 K). Its substitution contracts by some 0.999 a step near 633.6 K: the trial's
+// 300 steps and 300 more left it at reduced density 0.30738. The ends are those of the
+// substitution run to its step below 1e-13, every fifth step extrapolated (6,664 and 735
+// steps), to 1e-8.
+TEST_F(PhaseSplit, PastTheCriticalPointTheNominalLiquidIsTheEndOfItsSubstitution) {
+  Phase::EosInterface& e = eos();
+  const std::vector<double> z = {0.05, 0.03, 0.9, 0.01, 0.01};
+  struct Case {
+    double T, betaL;
+    std::vector<double> x;
+  } cases[] = {
+      {633.6, 0.3065019791, {0.0466881779, 0.0275691088, 0.9075524765, 0.0090126592, 0.0091775776}},
+      {633.574036,
+       0.3106071001,
+       {0.0458344400, 0.0269502656, 0.9094802926, 0.0087653927, 0.0089696092}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.T);
+    twofluid::Split s;
+    std::string why;
+    ASSERT_TRUE(twofluid::phaseSplit(e, 30e6, c.T, z, s, why)) << why;
+    ASSERT_FALSE(s.twoPhase);
+    EXPECT_EQ(s.alfa, 1.0);
+    EXPECT_NEAR(s.betaL, c.betaL, 1e-8);
+    for (std::size_t i = 0; i < z.size(); ++i) EXPECT_NEAR(s.x[i], c.x[i], 1e-8) << i;
+  }
+}
+
 }  // namespace

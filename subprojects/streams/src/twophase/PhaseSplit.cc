@@ -14,6 +14,7 @@
 
 #include "orvan/components/ComponentGeneric.h"
 #include "orvan/components/ListComponents.h"
+#include "orvan/core/LuDense.h"
 #include "orvan/core/Vector.h"
 #include "orvan/phases/PhaseEosInterface.h"
 #include "orvan/utility/Enumerations.h"
@@ -150,11 +151,6 @@ bool lowestOf(const std::vector<Root>& roots, Root& out) {
   return true;
 }
 
-bool lowestRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& x,
-                Root& out) {
-  return lowestOf(allRoots(eos, P, T, x), out);
-}
-
 // The stable root of the raw pressure at P nearest beta0, by Newton's method on its branch
 // (steps within 25 %); NaN where it leaves the branch or no step comes within settle of
 // beta. A substitution's root follows its composition instead of a scan of every branch.
@@ -211,7 +207,7 @@ bool trackedRoot(Phase::EosInterface& eos, double P, double T, const std::vector
   const std::vector<Value> xv = asValues(x);
   const Vector X(xv);
   if (!check && at.beta > 0.0 && followedRoot(eos, P, T, x, X, at.beta, at)) return true;
-  if (!lowestRoot(eos, P, T, x, at)) return false;
+  if (!lowestOf(allRoots(eos, P, T, x), at)) return false;
   // The search's root onto the followed one's, which holds P to 1e-12 of itself: a vapour's
   // ln f moves with its pressure's error, and the steps between searches follow from there.
   Root followed;
@@ -271,7 +267,8 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   bool check = !follow;
   // Near a critical point the changes shrink by some 0.997 a step: every fifth extrapolates ln W.
   std::vector<std::vector<double>> dlnW(3, std::vector<double>(z.size(), 0.0));
-  for (int it = 0; it < 300; ++it) {
+  int it = 0;
+  for (; it < 300; ++it) {
     const bool checked = follow || check || it % 10 == 0;
     if (!trackedRoot(eos, P, T, normalised(t.W), t.root, !follow && checked)) return t;
     check = false;
@@ -287,8 +284,50 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
     if (extrapolated(ahead, dlnW) && std::isfinite(apart(ahead, z))) t.W = std::move(ahead);
   }
   t.sumW = std::accumulate(t.W.begin(), t.W.end(), 0.0);
-  t.trivial = apart(normalised(t.W), z) < 1e-5;
+  // Stopped by the limit above the plane, a trial may be creeping to the feed: it is taken as it.
+  t.trivial = apart(normalised(t.W), z) < 1e-5 || (it == 300 && !(t.sumW > 1.0));
   return t;
+}
+
+// Newton's step from W on the substitution's step d_i - ln phi_i - ln W_i, ln phi on the root of
+// kind followed from beta, the Jacobian by differences; false, W as it was, where the largest
+// term does not fall. Near a critical point the substitution contracts by some 0.999 a step
+// (the water-rich feed's incipient liquid at 633.6 K and 30 MPa: 10,246 steps to its end).
+bool newtonStep(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
+                const std::vector<double>& d, Orvan::Utility::PhaseType kind, double beta,
+                std::vector<double>& W) {
+  const int n = static_cast<int>(z.size());
+  std::vector<double> lnphi(n);
+  // The step from w into S, 0 for the components z lacks, and its largest term; NaN where w
+  // has no root. Their columns of the Jacobian are unit.
+  auto step = [&](std::vector<double> w, std::vector<double>& S) {
+    const std::vector<Value> wv = asValues(normalised(w));
+    const Vector X(wv);
+    const double b = rootNear(eos, P, T, X, beta);
+    try {
+      if (std::isfinite(b)) eos.lnphiAt(P, T, X, b, lnphi, kind);
+    } catch (Error&) {
+      return std::numeric_limits<double>::quiet_NaN();
+    }
+    return std::isfinite(b) ? substituted(w, z, d, lnphi, &S) : b;
+  };
+  constexpr double h = 1e-6;
+  std::vector<double> S(n), Sj(n), J(n * n), next(n);
+  std::vector<int> pivots(n);
+  const double before = step(W, S);
+  if (!std::isfinite(before)) return false;
+  for (int j = 0; j < n; ++j) {
+    std::vector<double> w = W;
+    w[j] *= std::exp(h);
+    if (z[j] > 0.0 && !std::isfinite(step(w, Sj))) return false;
+    for (int i = 0; i < n; ++i) J[i * n + j] = z[j] > 0.0 ? (Sj[i] - S[i]) / h : double(i == j);
+  }
+  if (lu_decomp(J.data(), pivots.data(), n) != 0 || lu_solve(J.data(), S.data(), pivots.data(), n))
+    return false;
+  for (int i = 0; i < n; ++i) next[i] = W[i] * std::exp(-S[i]);
+  if (!(step(next, Sj) < before)) return false;
+  W = std::move(next);
+  return true;
 }
 
 // Trial phases from w's other stable roots, W_i = w_i phi_i(lowest) / phi_i(other): near a
@@ -329,7 +368,7 @@ bool pureRoot(Phase::EosInterface& eos, double P, double T, const std::vector<do
     Root r;
     if (followedRoot(eos, P, T, pure, X, start, r)) roots.push_back(std::move(r));
   }
-  return lowestOf(roots, out) || lowestRoot(eos, P, T, pure, out);
+  return lowestOf(roots, out) || lowestOf(allRoots(eos, P, T, pure), out);
 }
 
 // Trials from w's pure minor components (below half) whose ln phi_i lies below d_i, run to
@@ -398,8 +437,8 @@ bool splitHolds(Phase::EosInterface& eos, double P, double T, const std::vector<
   if (!(alfa > 0.0 && alfa < 1.0)) return false;
   const std::vector<double> z = normalised(zIn), x = normalised(xIn), y = normalised(yIn);
   Root feed, rl, rv;
-  if (!lowestRoot(eos, P, T, x, rl) || !lowestRoot(eos, P, T, y, rv) ||
-      !lowestRoot(eos, P, T, z, feed))
+  if (!lowestOf(allRoots(eos, P, T, x), rl) || !lowestOf(allRoots(eos, P, T, y), rv) ||
+      !lowestOf(allRoots(eos, P, T, z), feed))
     return false;
   if (!(std::fabs(rl.beta - betaL) <= 1e-6 * betaL && std::fabs(rv.beta - betaV) <= 1e-6 * betaV))
     return false;
@@ -419,11 +458,9 @@ bool endIsSplit(const Split& s, double alfa, double betaV, double betaL,
   if (!(std::fabs(alfa - s.alfa) <= 1e-5) || !(std::fabs(betaV - s.betaV) <= 1e-4 * s.betaV) ||
       !(std::fabs(betaL - s.betaL) <= 1e-4 * s.betaL))
     return false;
-  const double sumx = std::accumulate(x.begin(), x.end(), 0.0);
-  const double sumy = std::accumulate(y.begin(), y.end(), 0.0);
+  const std::vector<double> xn = normalised(x), yn = normalised(y);
   for (std::size_t i = 0; i < x.size(); ++i)
-    if (!(std::fabs(y[i] / sumy - s.y[i]) <= 1e-5) || !(std::fabs(x[i] / sumx - s.x[i]) <= 1e-5))
-      return false;
+    if (!(std::fabs(yn[i] - s.y[i]) <= 1e-5) || !(std::fabs(xn[i] - s.x[i]) <= 1e-5)) return false;
   return true;
 }
 
@@ -643,26 +680,20 @@ bool phaseSplit(Phase::EosInterface& eos, double P, double T, const std::vector<
       vapour ? Orvan::Utility::PhaseType::liquid : Orvan::Utility::PhaseType::vapor;
   double nominalBeta = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> lnphi(n);
-  // A root follows the composition step to step; branch ends and every end taken are searched.
-  bool full = true;
+  // Each step's root searched on its kind's branch; Newton's step where a root follows it.
   for (int it = 0; it < 300; ++it) {
     const std::vector<Value> wv2 = asValues(normalised(W));
-    double beta = std::numeric_limits<double>::quiet_NaN();
-    if (!full) beta = rootNear(eos, P, T, Vector(wv2), nominalBeta);
-    const bool searched = full || std::isnan(beta);
-    if (searched) beta = eos.ownBranch(P, T, Vector(wv2), vapour, betac);
+    const double beta = eos.ownBranch(P, T, Vector(wv2), vapour, betac);
     if (std::isnan(beta)) break;
     nominalBeta = beta;
-    full = !std::isfinite(rootNear(eos, P, T, Vector(wv2), beta));
     try {
       eos.lnphiAt(P, T, Vector(wv2), beta, lnphi, kind);
     } catch (Error&) {
       break;
     }
-    if (!(substituted(W, z, d, lnphi) > 1e-12)) {
-      if (searched) break;
-      full = true;
-    }
+    std::vector<double> newton = W;
+    if (!(substituted(W, z, d, lnphi) > 1e-12)) break;
+    if (newtonStep(eos, P, T, z, d, kind, beta, newton)) W = std::move(newton);
   }
   if (std::isnan(nominalBeta)) nominalBeta = feed.beta;
   for (std::size_t i = 0; i < n; ++i)

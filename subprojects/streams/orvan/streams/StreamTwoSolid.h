@@ -86,11 +86,11 @@ public:
   static constexpr std::string_view className_ = "StreamTwoSolid";
   static const std::string type_;
 
-  Value fluidFraction_;
-  Value vaporFraction_;
-  Value vaporFractionClipped_;
-  Value liquidFraction_;
-  Value liquidFractionClipped_;
+  Value fluidFraction_{Zero};
+  Value vaporFraction_{Zero};
+  Value vaporFractionClipped_{Zero};
+  Value liquidFraction_{Zero};
+  Value liquidFractionClipped_{Zero};
   std::vector<Value> xFluid_;
   Phase::Generic* SphaseGeneric = nullptr;
   Phase::Mass* Sphase = nullptr;

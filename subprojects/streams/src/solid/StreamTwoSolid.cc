@@ -37,11 +37,6 @@ StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults defaults, uint32_
                                   Persistency* store, Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
       Base(defaults, id, store, parent, root),
-      fluidFraction_(Zero),
-      vaporFraction_(Zero),
-      vaporFractionClipped_(Zero),
-      liquidFraction_(Zero),
-      liquidFractionClipped_(Zero),
       xFluid_(idx(NCOMPONENTS)) {
   const char* function =
       "StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults, uint32_t, Persistency*, "

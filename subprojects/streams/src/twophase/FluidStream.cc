@@ -527,7 +527,6 @@ void twofluid::FluidStream<Own, F>::compositionsFromPhases_() {
 template <class Own, class F>
 twofluid::AbsentEnd twofluid::FluidStream<Own, F>::absentEnd_() const {
   using Orvan::Utility::PhaseType;
-  const Vector y = this->X(this->vphaseIndex_), x = this->X(this->lphaseIndex_);
   // A specified vapour fraction of 0 or 1 is a saturation: its incipient phase sits on a
   // root of its kind, never at a branch's end.
   const FlashMode fm = this->flashMode_;
@@ -541,7 +540,7 @@ twofluid::AbsentEnd twofluid::FluidStream<Own, F>::absentEnd_() const {
   const auto [eosV, eosL] = eosPhases(*this);
   if (phase < 0 || eosV == nullptr) return {};
   Phase::EosInterface& eos = phase == 0 ? *eosV : *eosL;
-  const Vector& w = phase == 0 ? y : x;
+  const Vector w = this->X(phase == 0 ? this->vphaseIndex_ : this->lphaseIndex_);
   const Value& sw = this->Sumx(phase == 0 ? this->vphaseIndex_ : this->lphaseIndex_);
   if (!(sw.toDouble() > 0.0)) return {};
   const Phase::EosInterface::Untouched untouched(eos);

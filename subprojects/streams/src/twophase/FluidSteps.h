@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "orvan/persistency/Defaults.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
 
 class Persistency;
@@ -49,7 +51,26 @@ struct FluidSteps {
   };
   template <class Again, class Held, class Describe>
   static Polished polishFound(S& s, Again again, Held held, const char* function,
-                              Describe describe);
+                              Describe describe) {
+    Polished p;
+    p.code = s.F::solveFlash(false, false);
+    if (s.logs(4)) {
+      std::ostringstream line;
+      describe(line);
+      line << ", the Newton solve returned " << p.code;
+      writeLogLine(function, 4, line.str());
+    }
+    if (s.ended_(p.code) && held()) {
+      p.stands = s.judged_(p.code);
+      return p;
+    }
+    // The polish left the state found: that state stands where its residuals meet the tolerance.
+    if (!again()) return p;
+    s.withdrawRefusal_();
+    p.missed = s.residualsMissTolerance_();
+    if (p.missed.empty()) p.stands = s.judged_(0);
+    return p;
+  }
   // H (h) or S of the feed at T and the vapour fraction a, relative to spec; false where it
   // cannot be evaluated. The stream is left at T with that split.
   static bool ofKind(S& s, bool h, double spec, double a, double T, double& g) {

@@ -164,30 +164,6 @@ void FluidSteps<S, F>::addPhases(S& s, const Orvan::Persistency::Defaults& defau
   s.lphaseIndex_ = s.Lphase->phaseIndex();
 }
 
-template <class S, class F>
-template <class Again, class Held, class Describe>
-auto FluidSteps<S, F>::polishFound(S& s, Again again, Held held, const char* function,
-                                   Describe describe) -> Polished {
-  Polished p;
-  p.code = s.F::solveFlash(false, false);
-  if (s.logs(4)) {
-    std::ostringstream line;
-    describe(line);
-    line << ", the Newton solve returned " << p.code;
-    writeLogLine(function, 4, line.str());
-  }
-  if (s.ended_(p.code) && held()) {
-    p.stands = s.judged_(p.code);
-    return p;
-  }
-  // The polish left the state found: that state stands where its residuals meet the tolerance.
-  if (!again()) return p;
-  s.withdrawRefusal_();
-  p.missed = s.residualsMissTolerance_();
-  if (p.missed.empty()) p.stands = s.judged_(0);
-  return p;
-}
-
 // One component splits in any proportion at its saturation: PA, SA and a PH or PS inside it.
 template <class S, class F>
 Verdict FluidSteps<S, F>::judgeOneComponent(S& s, int only, const FlashOutcome& sofar) {

@@ -55,7 +55,7 @@ StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults defaults, uint32_t id, Pers
       "StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults, uint32_t, Persistency*, "
       "Persistent*, Persistent*)";
   ORVAN_LOG(3, "Entered with " << id);
-  twofluid::FluidSteps<StreamTwo, F>::addPhases(*this, defaults, id, store, 2, function);
+  Steps::addPhases(*this, defaults, id, store, 2, function);
   postconstruct_(static_cast<int>(id));
   this->appendtagof("StreamTwo[Liquid:" + embeddedTypePhase[1].value +
                     ", Vapor:" + embeddedTypePhase[0].value + "]:" + fullTag());
@@ -96,7 +96,6 @@ template <class F>
 twofluid::Verdict StreamTwo<F>::judgeEnd_(const FlashOutcome& sofar) try {
   if constexpr (solvesKvalues && !isLiquidLiquid) {
     if (this->isIdeal()) return std::nullopt;
-    using Steps = twofluid::FluidSteps<StreamTwo, F>;
     if (twofluid::eosPhases(*this))
       if (twofluid::Verdict one = Steps::judgeOneComponent(*this, this->oneFluid_(), sofar))
         return one;
@@ -127,7 +126,6 @@ std::vector<double> StreamTwo<F>::scannedFeed_() const {
 
 template <class F>
 twofluid::Verdict StreamTwo<F>::check(Check which) {
-  using Steps = twofluid::FluidSteps<StreamTwo, F>;
   if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>)
     if (which == Check::metMoreThanOnce) return Steps::metMoreThanOnce(*this, scannedFeed_());
   if constexpr (std::is_same_v<F, FlashVlTx>)

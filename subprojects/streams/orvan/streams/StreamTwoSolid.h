@@ -103,6 +103,7 @@ private:
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
+  using Steps = twofluid::FluidSteps<StreamTwoSolid, F>;
   // The verdict on the flash's end (FluidRoad.h): the split judge of the equation-of-state
   // forms (see SplitJudge: the end stands where it is the fluid's split at its state, else
   // the flash starts again from the split, and an end refuted with nothing found fails with

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TwoFluidSteps.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/utility/Error.h"
@@ -96,7 +97,17 @@ struct FluidSteps {
   static void installSaturation(S& s, double P, const Saturation& sat);
   // One component's verdict on its saturation: PA from the saturation at Pset, PH or PS by
   // the lever rule, SA where the entropy is Sset; refused where none or several are found.
-  static Verdict judgeOneComponent(S& s, int only, const FlashOutcome& sofar);
+  // One component splits in any proportion at its saturation: PA, SA and a PH or PS inside it.
+  static Verdict judgeOneComponent(S& s, int only, const FlashOutcome& sofar) {
+    if (only < 0) return std::nullopt;
+    const FlashMode fm = s.flashMode_;
+    if (fm == FlashMode::PA) return restartSaturation(s, only, sofar).value_or(sofar);
+    if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
+    if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
+    const double a = s.alfa_.toDouble();
+    if (s.ended_(sofar.code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return sofar;
+    return leverOnSaturation(s, only);
+  }
   static Verdict restartSaturation(S& s, int only, const FlashOutcome& sofar);
   static Verdict leverOnSaturation(S& s, int only);
   static Verdict entropyOnSaturation(S& s, int only, const FlashOutcome& sofar);

@@ -162,19 +162,6 @@ void FluidSteps<S, F>::addPhases(S& s, const Orvan::Persistency::Defaults& defau
   s.lphaseIndex_ = s.Lphase->phaseIndex();
 }
 
-// One component splits in any proportion at its saturation: PA, SA and a PH or PS inside it.
-template <class S, class F>
-Verdict FluidSteps<S, F>::judgeOneComponent(S& s, int only, const FlashOutcome& sofar) {
-  if (only < 0) return std::nullopt;
-  const FlashMode fm = s.flashMode_;
-  if (fm == FlashMode::PA) return restartSaturation(s, only, sofar).value_or(sofar);
-  if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
-  if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
-  const double a = s.alfa_.toDouble();
-  if (s.ended_(sofar.code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return sofar;
-  return leverOnSaturation(s, only);
-}
-
 // One component in PA ends on the equation's saturation at Pset. The solve starts from the
 // ideal T, for a cubic far off (CO2 at 4 MPa: 199 K against 278.5 K), so an end not converged
 // is polished from the saturation found. Both phases on one root (K = 1) is no state.

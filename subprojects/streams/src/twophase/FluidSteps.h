@@ -86,6 +86,13 @@ struct FluidSteps {
     }
     return std::isfinite(g);
   }
+  // Both fluid phases' fugacities at the flash's state, for the K-values' rows and estimates.
+  static void prepareFugacities(S& s) {
+    s.VphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_),
+                                             s.Sumx(s.vphaseIndex_));
+    s.LphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_),
+                                             s.Sumx(s.lphaseIndex_));
+  }
   // The ideal flash's way out of a failed PH or PS Newton solve.
   static Verdict restartIdeal(S& s, const std::vector<double>& z, const FlashOutcome& sofar);
   // One component's PH or PS started on its side of the saturation; refused naming several.

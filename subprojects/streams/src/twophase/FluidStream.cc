@@ -450,10 +450,7 @@ void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals,
   Phase::Generic& liquid = *s.LphaseGeneric;
   // The ideal rows read no fugacity: forming them would only refuse trial points where they
   // cannot be formed (a PC-SAFT liquid packed beyond close packing), which no row there needs.
-  if (!s.isIdeal()) {
-    vapour.model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_));
-    liquid.model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
-  }
+  if (!s.isIdeal()) prepareFugacities(s);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const Value& K = s.kVL_[idx(i)];
     Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];

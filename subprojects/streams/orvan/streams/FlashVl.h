@@ -77,25 +77,25 @@ protected:
   // the clipped fraction.
   Value oneComponentResidual_(const Value& f, bool kAwayFromOne);
 
-  Value zk_;
-  Value kz_;
+  Value zk_{Zero};
+  Value kz_{Zero};
   double alfamin_ = 0.0;
   double alfamax_ = 1.0;
   std::vector<Value> kVL_;
   Orvan::Utility::PhaseIndex vphaseIndex_{};
   Orvan::Utility::PhaseIndex lphaseIndex_{};
-  mutable Value lfraction_;
-  Value sumy_;
-  Value alfa_;
-  Value alfaClipped_;
+  mutable Value lfraction_{0.5};
+  Value sumy_{Zero};
+  Value alfa_{0.5};
+  Value alfaClipped_{0.5};
   std::vector<Value> x_;
   std::vector<Value> y_;
   // Set where a mixture's alfa_ lies past 0 or 1: its split takes the phases of that bound,
   // and the residual goes on with alfa_ - bound along the slope there.
   bool beyondBound_ = false;
-  Value bound_;
-  Value beyond_;
-  Value slope_;
+  Value bound_{Zero};
+  Value beyond_{Zero};
+  Value slope_{Zero};
   // A view of the feed of the last split (the stream's total composition).
   std::optional<Vector> z_;
 };

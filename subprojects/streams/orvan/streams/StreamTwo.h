@@ -120,6 +120,7 @@ private:
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
+  using Steps = twofluid::FluidSteps<StreamTwo, F>;
   // The flash's split and compositions from the phases as they are stored.
   void initializeNonPersistentsCommon();
   // The split from the phases' stored fractions (FluidStream::estimateFlash).

@@ -86,11 +86,11 @@ public:
   static constexpr std::string_view className_ = "StreamTwoSolid";
   static const std::string type_;
 
-  Value fluidFraction_;
-  Value vaporFraction_;
-  Value vaporFractionClipped_;
-  Value liquidFraction_;
-  Value liquidFractionClipped_;
+  Value fluidFraction_{Zero};
+  Value vaporFraction_{Zero};
+  Value vaporFractionClipped_{Zero};
+  Value liquidFraction_{Zero};
+  Value liquidFractionClipped_{Zero};
   std::vector<Value> xFluid_;
   Phase::Generic* SphaseGeneric = nullptr;
   Phase::Mass* Sphase = nullptr;
@@ -103,6 +103,7 @@ private:
   // The steps shared with the other two-fluid stream read and move the flash's state too.
   template <class S, class G>
   friend struct twofluid::FluidSteps;
+  using Steps = twofluid::FluidSteps<StreamTwoSolid, F>;
   // The verdict on the flash's end (FluidRoad.h): the split judge of the equation-of-state
   // forms (see SplitJudge: the end stands where it is the fluid's split at its state, else
   // the flash starts again from the split, and an end refuted with nothing found fails with

@@ -37,17 +37,12 @@ StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults defaults, uint32_
                                   Persistency* store, Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root),
       Base(defaults, id, store, parent, root),
-      fluidFraction_(Zero),
-      vaporFraction_(Zero),
-      vaporFractionClipped_(Zero),
-      liquidFraction_(Zero),
-      liquidFractionClipped_(Zero),
       xFluid_(idx(NCOMPONENTS)) {
   const char* function =
       "StreamTwoSolid<F>::StreamTwoSolid(Orvan::Persistency::Defaults, uint32_t, Persistency*, "
       "Persistent*, Persistent*)";
   ORVAN_LOG(3, "Entered with " << id);
-  twofluid::FluidSteps<StreamTwoSolid, F>::addPhases(*this, defaults, id, store, 3, function);
+  Steps::addPhases(*this, defaults, id, store, 3, function);
   Sphase = addPhase("PhaseIdeal<solid>", "Sphase", "Solid phase", 2, store);
   SphaseGeneric = requireModel(Sphase, "PhaseIdeal<solid>", function);
   postconstruct_(static_cast<int>(id));
@@ -188,8 +183,7 @@ twofluid::Verdict StreamTwoSolid<F>::judgeEnd_(const FlashOutcome& sofar) try {
       if (!eos || this->isIdeal()) return std::nullopt;
       // One fluid component where the feed holds no solid: its saturation decides.
       if (!holdsSolid_())
-        if (twofluid::Verdict one = twofluid::FluidSteps<StreamTwoSolid, F>::judgeOneComponent(
-                *this, this->oneFluid_(), sofar))
+        if (twofluid::Verdict one = Steps::judgeOneComponent(*this, this->oneFluid_(), sofar))
           return one;
       // One fluid component at a specified vapour fraction is met by any split whose two
       // phases are one (every K-value 1, both on one root): no saturation.
@@ -274,8 +268,7 @@ bool StreamTwoSolid<F>::restartOnTheRoot_() try {
       eosV->lnphiAt(P, T, x, bV, lnV, Orvan::Utility::PhaseType::vapor);
       eosL->lnphiAt(P, T, x, bL, lnL, Orvan::Utility::PhaseType::liquid);
       kept.putBack(*this);
-      twofluid::FluidSteps<StreamTwoSolid, F>::installSaturation(*this, this->P_.toDouble(),
-                                                                 {T, bV, bL, lnV, lnL});
+      Steps::installSaturation(*this, this->P_.toDouble(), {T, bV, bL, lnV, lnL});
       this->alfa_ = vapour ? One : Zero;
       const int code = F::solveFlash(false, false);
       if (!this->ended_(code)) continue;

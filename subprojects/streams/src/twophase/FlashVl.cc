@@ -97,18 +97,7 @@ bool FlashVl::residualRow_(std::size_t row, double& out) {
 bool FlashVl::drive_ = true;
 
 FlashVl::FlashVl()
-    : zk_(Zero),
-      kz_(Zero),
-      kVL_(idx(NCOMPONENTS), One),
-      lfraction_(0.5),
-      sumy_(Zero),
-      alfa_(0.5),
-      alfaClipped_(0.5),
-      x_(idx(NCOMPONENTS), Zero),
-      y_(idx(NCOMPONENTS), Zero),
-      bound_(Zero),
-      beyond_(Zero),
-      slope_(Zero) {
+    : kVL_(idx(NCOMPONENTS), One), x_(idx(NCOMPONENTS), Zero), y_(idx(NCOMPONENTS), Zero) {
   settagof("FlashVl");
 }
 

@@ -103,12 +103,7 @@ template <class S, class F>
 void twofluid::FluidSteps<S, F>::estimateKvalues(S& s) {
   bool fugacities = false;
   if constexpr (S::solvesKvalues) fugacities = !s.isIdeal();
-  if (fugacities) {
-    s.VphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_),
-                                             s.Sumx(s.vphaseIndex_));
-    s.LphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_),
-                                             s.Sumx(s.lphaseIndex_));
-  }
+  if (fugacities) prepareFugacities(s);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     Value& K = s.kVL_[idx(i)];
     if (components[i]->isSolid())

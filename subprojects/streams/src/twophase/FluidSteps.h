@@ -7,12 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "TwoFluidSteps.h"
 #include "orvan/persistency/Defaults.h"
 #include "orvan/streams/FlashOutcome.h"
 #include "orvan/utility/Error.h"
+#include "orvan/utility/Log.h"
 #include "orvan/value/Value.h"
 
 class Persistency;
@@ -49,7 +52,26 @@ struct FluidSteps {
   };
   template <class Again, class Held, class Describe>
   static Polished polishFound(S& s, Again again, Held held, const char* function,
-                              Describe describe);
+                              Describe describe) {
+    Polished p;
+    p.code = s.F::solveFlash(false, false);
+    if (s.logs(4)) {
+      std::ostringstream line;
+      describe(line);
+      line << ", the Newton solve returned " << p.code;
+      writeLogLine(function, 4, line.str());
+    }
+    if (s.ended_(p.code) && held()) {
+      p.stands = s.judged_(p.code);
+      return p;
+    }
+    // The polish left the state found: that state stands where its residuals meet the tolerance.
+    if (!again()) return p;
+    s.withdrawRefusal_();
+    p.missed = s.residualsMissTolerance_();
+    if (p.missed.empty()) p.stands = s.judged_(0);
+    return p;
+  }
   // H (h) or S of the feed at T and the vapour fraction a, relative to spec; false where it
   // cannot be evaluated. The stream is left at T with that split.
   static bool ofKind(S& s, bool h, double spec, double a, double T, double& g) {
@@ -64,6 +86,13 @@ struct FluidSteps {
     }
     return std::isfinite(g);
   }
+  // Both fluid phases' fugacities at the flash's state, for the K-values' rows and estimates.
+  static void prepareFugacities(S& s) {
+    s.VphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_),
+                                             s.Sumx(s.vphaseIndex_));
+    s.LphaseGeneric->model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_),
+                                             s.Sumx(s.lphaseIndex_));
+  }
   // The ideal flash's way out of a failed PH or PS Newton solve.
   static Verdict restartIdeal(S& s, const std::vector<double>& z, const FlashOutcome& sofar);
   // One component's PH or PS started on its side of the saturation; refused naming several.
@@ -75,7 +104,17 @@ struct FluidSteps {
   static void installSaturation(S& s, double P, const Saturation& sat);
   // One component's verdict on its saturation: PA from the saturation at Pset, PH or PS by
   // the lever rule, SA where the entropy is Sset; refused where none or several are found.
-  static Verdict judgeOneComponent(S& s, int only, const FlashOutcome& sofar);
+  // One component splits in any proportion at its saturation: PA, SA and a PH or PS inside it.
+  static Verdict judgeOneComponent(S& s, int only, const FlashOutcome& sofar) {
+    if (only < 0) return std::nullopt;
+    const FlashMode fm = s.flashMode_;
+    if (fm == FlashMode::PA) return restartSaturation(s, only, sofar).value_or(sofar);
+    if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
+    if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
+    const double a = s.alfa_.toDouble();
+    if (s.ended_(sofar.code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return sofar;
+    return leverOnSaturation(s, only);
+  }
   static Verdict restartSaturation(S& s, int only, const FlashOutcome& sofar);
   static Verdict leverOnSaturation(S& s, int only);
   static Verdict entropyOnSaturation(S& s, int only, const FlashOutcome& sofar);

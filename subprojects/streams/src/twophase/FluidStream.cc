@@ -450,10 +450,7 @@ void twofluid::FluidSteps<S, F>::kValueRows(S& s, std::vector<Value>& residuals,
   Phase::Generic& liquid = *s.LphaseGeneric;
   // The ideal rows read no fugacity: forming them would only refuse trial points where they
   // cannot be formed (a PC-SAFT liquid packed beyond close packing), which no row there needs.
-  if (!s.isIdeal()) {
-    vapour.model().preparefugacity(s.P_, s.T_, s.X(s.vphaseIndex_), s.Sumx(s.vphaseIndex_));
-    liquid.model().preparefugacity(s.P_, s.T_, s.X(s.lphaseIndex_), s.Sumx(s.lphaseIndex_));
-  }
+  if (!s.isIdeal()) prepareFugacities(s);
   for (int i = 0; i < NCOMPONENTS; ++i) {
     const Value& K = s.kVL_[idx(i)];
     Value& r = residuals[offset + 1 + static_cast<uint32_t>(i)];
@@ -527,7 +524,6 @@ void twofluid::FluidStream<Own, F>::compositionsFromPhases_() {
 template <class Own, class F>
 twofluid::AbsentEnd twofluid::FluidStream<Own, F>::absentEnd_() const {
   using Orvan::Utility::PhaseType;
-  const Vector y = this->X(this->vphaseIndex_), x = this->X(this->lphaseIndex_);
   // A specified vapour fraction of 0 or 1 is a saturation: its incipient phase sits on a
   // root of its kind, never at a branch's end.
   const FlashMode fm = this->flashMode_;
@@ -541,7 +537,7 @@ twofluid::AbsentEnd twofluid::FluidStream<Own, F>::absentEnd_() const {
   const auto [eosV, eosL] = eosPhases(*this);
   if (phase < 0 || eosV == nullptr) return {};
   Phase::EosInterface& eos = phase == 0 ? *eosV : *eosL;
-  const Vector& w = phase == 0 ? y : x;
+  const Vector w = this->X(phase == 0 ? this->vphaseIndex_ : this->lphaseIndex_);
   const Value& sw = this->Sumx(phase == 0 ? this->vphaseIndex_ : this->lphaseIndex_);
   if (!(sw.toDouble() > 0.0)) return {};
   const Phase::EosInterface::Untouched untouched(eos);

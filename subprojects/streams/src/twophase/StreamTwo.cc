@@ -55,7 +55,7 @@ StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults defaults, uint32_t id, Pers
       "StreamTwo<F>::StreamTwo(Orvan::Persistency::Defaults, uint32_t, Persistency*, "
       "Persistent*, Persistent*)";
   ORVAN_LOG(3, "Entered with " << id);
-  twofluid::FluidSteps<StreamTwo, F>::addPhases(*this, defaults, id, store, 2, function);
+  Steps::addPhases(*this, defaults, id, store, 2, function);
   postconstruct_(static_cast<int>(id));
   this->appendtagof("StreamTwo[Liquid:" + embeddedTypePhase[1].value +
                     ", Vapor:" + embeddedTypePhase[0].value + "]:" + fullTag());
@@ -96,7 +96,6 @@ template <class F>
 twofluid::Verdict StreamTwo<F>::judgeEnd_(const FlashOutcome& sofar) try {
   if constexpr (solvesKvalues && !isLiquidLiquid) {
     if (this->isIdeal()) return std::nullopt;
-    using Steps = twofluid::FluidSteps<StreamTwo, F>;
     if (twofluid::eosPhases(*this))
       if (twofluid::Verdict one = Steps::judgeOneComponent(*this, this->oneFluid_(), sofar))
         return one;
@@ -127,7 +126,6 @@ std::vector<double> StreamTwo<F>::scannedFeed_() const {
 
 template <class F>
 twofluid::Verdict StreamTwo<F>::check(Check which) {
-  using Steps = twofluid::FluidSteps<StreamTwo, F>;
   if constexpr (std::is_same_v<F, FlashVlT> || std::is_same_v<F, FlashVlTx>)
     if (which == Check::metMoreThanOnce) return Steps::metMoreThanOnce(*this, scannedFeed_());
   if constexpr (std::is_same_v<F, FlashVlTx>)
@@ -162,43 +160,6 @@ void FluidSteps<S, F>::addPhases(S& s, const Orvan::Persistency::Defaults& defau
     throw ErrorRunTime(function, "the total phase carries no molar composition");
   s.vphaseIndex_ = s.Vphase->phaseIndex();
   s.lphaseIndex_ = s.Lphase->phaseIndex();
-}
-
-template <class S, class F>
-template <class Again, class Held, class Describe>
-auto FluidSteps<S, F>::polishFound(S& s, Again again, Held held, const char* function,
-                                   Describe describe) -> Polished {
-  Polished p;
-  p.code = s.F::solveFlash(false, false);
-  if (s.logs(4)) {
-    std::ostringstream line;
-    describe(line);
-    line << ", the Newton solve returned " << p.code;
-    writeLogLine(function, 4, line.str());
-  }
-  if (s.ended_(p.code) && held()) {
-    p.stands = s.judged_(p.code);
-    return p;
-  }
-  // The polish left the state found: that state stands where its residuals meet the tolerance.
-  if (!again()) return p;
-  s.withdrawRefusal_();
-  p.missed = s.residualsMissTolerance_();
-  if (p.missed.empty()) p.stands = s.judged_(0);
-  return p;
-}
-
-// One component splits in any proportion at its saturation: PA, SA and a PH or PS inside it.
-template <class S, class F>
-Verdict FluidSteps<S, F>::judgeOneComponent(S& s, int only, const FlashOutcome& sofar) {
-  if (only < 0) return std::nullopt;
-  const FlashMode fm = s.flashMode_;
-  if (fm == FlashMode::PA) return restartSaturation(s, only, sofar).value_or(sofar);
-  if (fm == FlashMode::SA) return entropyOnSaturation(s, only, sofar).value_or(sofar);
-  if (fm != FlashMode::PH && fm != FlashMode::PS) return std::nullopt;
-  const double a = s.alfa_.toDouble();
-  if (s.ended_(sofar.code) && a > 0.0 && a < 1.0 && onSaturationRoots(s, only)) return sofar;
-  return leverOnSaturation(s, only);
 }
 
 // One component in PA ends on the equation's saturation at Pset. The solve starts from the

@@ -25,8 +25,6 @@
 
 namespace twofluid {
 
-using Orvan::Utility::FlashMode;
-
 // The ideal split moves components between a liquid whose heats do not depend on P and an
 // ideal gas. Far above a component's critical temperature its extrapolated heat of
 // vaporisation turns negative, and at high pressure its liquid can be larger than the gas:

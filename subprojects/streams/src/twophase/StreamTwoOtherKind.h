@@ -22,8 +22,6 @@
 
 namespace twofluid {
 
-using Orvan::Utility::FlashMode;
-
 // Whether the phase split of z at P and T is one lone root of the kind a (0 liquid, 1 vapour).
 inline bool loneRoot(Phase::EosInterface& eos, double P, double T, const std::vector<double>& z,
                      double a) {

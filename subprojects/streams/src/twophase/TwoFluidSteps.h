@@ -14,6 +14,8 @@
 
 namespace twofluid {
 
+using Orvan::Utility::FlashMode;
+
 // A root of a specification's row in T at Pset (inT) or P at Tset, by rootOutwards from v0;
 // residualAt(P, T, row, g) installs the split at (P, T) and gives the row (false: it cannot).
 template <class R>
@@ -184,10 +186,7 @@ inline constexpr double solidKvalue = 1e-100;
 
 inline std::size_t idx(int i) { return static_cast<std::size_t>(i); }
 
-inline bool isFlashMode(Orvan::Utility::FlashMode fm) {
-  using Orvan::Utility::FlashMode;
-  return fm >= FlashMode::PT && fm <= FlashMode::SA;
-}
+inline bool isFlashMode(FlashMode fm) { return fm >= FlashMode::PT && fm <= FlashMode::SA; }
 
 // The equations of state of the two fluid phases: both null unless both phases follow one.
 struct EosPhases {

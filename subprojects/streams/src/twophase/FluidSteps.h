@@ -102,9 +102,9 @@ struct FluidSteps {
   // The saturation of only at P from Tstart; the install of two roots (T, P, K-values, densities).
   static bool saturation(S& s, int only, double P, double Tstart, Saturation& out);
   static void installSaturation(S& s, double P, const Saturation& sat);
-  // One component's verdict on its saturation: PA from the saturation at Pset, PH or PS by
-  // the lever rule, SA where the entropy is Sset; refused where none or several are found.
-  // One component splits in any proportion at its saturation: PA, SA and a PH or PS inside it.
+  // One component splits in any proportion at its saturation, so its verdict is taken there:
+  // PA from the saturation at Pset, PH or PS inside it by the lever rule, SA where the entropy
+  // is Sset; refused where none or several are found.
   static Verdict judgeOneComponent(S& s, int only, const FlashOutcome& sofar) {
     if (only < 0) return std::nullopt;
     const FlashMode fm = s.flashMode_;

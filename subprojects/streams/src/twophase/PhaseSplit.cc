@@ -267,8 +267,9 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   bool check = !follow;
   // Near a critical point the changes shrink by some 0.997 a step: every fifth extrapolates ln W.
   std::vector<std::vector<double>> dlnW(3, std::vector<double>(z.size(), 0.0));
+  constexpr int limit = 300;
   int it = 0;
-  for (; it < 300; ++it) {
+  for (; it < limit; ++it) {
     const bool checked = follow || check || it % 10 == 0;
     if (!trackedRoot(eos, P, T, normalised(t.W), t.root, !follow && checked)) return t;
     check = false;
@@ -285,7 +286,7 @@ Trial stationary(Phase::EosInterface& eos, double P, double T, const std::vector
   }
   t.sumW = std::accumulate(t.W.begin(), t.W.end(), 0.0);
   // Stopped by the limit above the plane, a trial may be creeping to the feed: it is taken as it.
-  t.trivial = apart(normalised(t.W), z) < 1e-5 || (it == 300 && !(t.sumW > 1.0));
+  t.trivial = apart(normalised(t.W), z) < 1e-5 || (it == limit && !(t.sumW > 1.0));
   return t;
 }
 

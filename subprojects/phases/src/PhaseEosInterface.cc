@@ -603,7 +603,7 @@ double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
   const Untouched untouched(*this);
   precompute(t, x);
   double rho = 0.0;
-  if (lnphiPlain(beta, lnphi, rho)) return rho;
+  if (lnphiPlainAt(P, type, beta, lnphi, rho)) return rho;
   beta_ = Value(beta);
   // The fugacities of a liquid or vapour held off its own pressure read the raw pressure.
   Pcalc_ = eos(t, beta_, One);

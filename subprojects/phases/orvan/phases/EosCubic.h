@@ -76,6 +76,15 @@ public:
                            std::vector<Value>& lnphi) const override;
   // Ppositive(P): preparefugacity_eos's Z reads it.
   double lnphiPressure(double P) const override;
+  // lnphiAt's ln phi after a precompute on plain numbers: the raw pressure at beta, the
+  // density and preparefugacity_eos's terms in the same order on plain numbers, so equal to
+  // them bit for bit, and the same Error where they are not finite. Writes no member. false
+  // where the last precompute formed Values, or a member carries a derivative or another
+  // unit, or the form has no plain attraction factor. lnphiPlain holds the phase at its raw
+  // pressure.
+  bool lnphiPlain(double beta, std::vector<double>& lnphi, double& rho) const override;
+  bool lnphiPlainAt(double P, Orvan::Utility::PhaseType type, double beta,
+                    std::vector<double>& lnphi, double& rho) const override;
   const Value& betac(const Value& sumx) const override;
   Value rho_(const Value& beta, const Value& sumx) const override;
   Value eos(const Value& T, const Value& beta, const Value& sumx) const override;
@@ -129,6 +138,13 @@ protected:
   // written, where an input carries a derivative or a unit that precompute would check, or
   // a number formed is not finite; precompute then forms them on Values.
   bool precomputePlain_(const Value& T, const Vector& x) const;
+  // The raw pressure at beta (n = 1) and the attraction factor f with fV at V = B_/beta, on
+  // plain numbers with the operations of eos, f and fV in the same order; false where the
+  // form has no such form.
+  virtual bool plainForms(double T, double beta, double& P, double& f, double& fV) const {
+    (void)T, (void)beta, (void)P, (void)f, (void)fV;
+    return false;
+  }
 
   // 1 kg/m3: makes the unit exponents of a_i even before the square root.
   Value sqrtUnit_;
@@ -147,14 +163,20 @@ protected:
   double OmegaB_;
   // The vapour's upper bound: betavm_ or, above the mechanical-critical temperature, 1.
   double vaporUpper_;
+  // The temperature (K) of the last precompute where it formed plain numbers, else NaN.
+  mutable double plainT_;
 
 private:
   // The copy of keepState_.
   struct Kept {
     std::vector<Value> sqrtai, dsqrtai, d2sqrtai, daidT, d2aidT2, amixi, damixidT, d2amixidT2;
     Value lnphiBase, f, A, dAdT, d2AdT2, B;
+    double plainT = 0.0;
   };
   Kept kept_;
+  // Both lnphiPlain forms: the phase held at *held, or where that is null at its raw pressure.
+  bool lnphiPlain_(const double* held, Orvan::Utility::PhaseType type, double beta,
+                   std::vector<double>& lnphi, double& rho) const;
 
 public:
   // Mixture parameters of the last precompute (A_ carries sumx^2, B_ sumx); read by the
@@ -219,6 +241,10 @@ public:
   // the same operations in the same order, so equal to it bit for bit.
   double rawSlope(const Value& T, double beta, const Value& sumx) const override;
 
+protected:
+  bool plainForms(double T, double beta, double& P, double& f, double& fV) const override;
+
+public:
   const Value& d1() const { return d1_; }
   const Value& d2() const { return d2_; }
 

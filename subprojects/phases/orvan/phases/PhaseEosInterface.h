@@ -160,13 +160,21 @@ public:
   double lnphiAt(double P, double T, const Vector& x, double beta, std::vector<double>& lnphi,
                  Orvan::Utility::PhaseType type = Orvan::Utility::PhaseType::vapor);
 
-  // The ln phi_i of lnphiAt after its precompute and pressure at beta, on plain numbers,
-  // and the molar density into rho: the same numbers as the evaluation of the phase at
+  // The ln phi_i of lnphiAt after its precompute for a phase held at its own pressure at
+  // beta, on plain numbers, and the molar density into rho: the same numbers as the evaluation of the phase at
   // beta. false where the model has no such form (lnphiAt then evaluates the phase itself);
   // an Error where the phase cannot be evaluated there.
   virtual bool lnphiPlain(double beta, std::vector<double>& lnphi, double& rho) const {
     (void)beta, (void)lnphi, (void)rho;
     return false;
+  }
+  // The same for a phase of that type held at P, as lnphiAt evaluates it: a model whose ln phi
+  // reads the caller's pressure (the cubic equations' Z) takes it here; the others have the
+  // one form.
+  virtual bool lnphiPlainAt(double P, Orvan::Utility::PhaseType type, double beta,
+                            std::vector<double>& lnphi, double& rho) const {
+    (void)P, (void)type;
+    return lnphiPlain(beta, lnphi, rho);
   }
   // The pressure (Pa) whose Z the ln phi of a phase held at P reads: P itself unless the
   // model bounds it there.

@@ -1,5 +1,6 @@
 #include "orvan/phases/EosCubic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,14 +25,19 @@ std::size_t componentCount() { return static_cast<std::size_t>(NCOMPONENTS > 0 ?
 
 // A pressure, density or fugacity coefficient that is not finite (B_ = 0, v = b) is no
 // result: the solver that tried the point has to reject it. The text is formed only then.
-void requireFinite(const Value& v, const char* function, const char* what, const Value& beta,
-                   const Value& B, const std::string& component = "") {
-  if (std::isfinite(v.toDouble())) [[likely]]
+void requireFinite(double v, const char* function, const char* what, double beta, double B,
+                   const std::string& component = "") {
+  if (std::isfinite(v)) [[likely]]
     return;
   std::ostringstream text;
-  text << what << component << " is not finite at beta = " << beta.toDouble()
-       << " and B = " << B.toDouble() << " m3/kmol";
+  text << what << component << " is not finite at beta = " << beta << " and B = " << B
+       << " m3/kmol";
   throw ErrorRunTime(function, text.str());
+}
+
+void requireFinite(const Value& v, const char* function, const char* what, const Value& beta,
+                   const Value& B, const std::string& component = "") {
+  requireFinite(v.toDouble(), function, what, beta.toDouble(), B.toDouble(), component);
 }
 
 // The bits of v's dense derivative slots ORed together and shifted left by shift: by 1 the
@@ -119,6 +125,7 @@ Interface::Interface(double OmegaA, double OmegaB, double betac)
       d2amixidT2_(componentCount()),
       OmegaA_(OmegaA),
       OmegaB_(OmegaB),
+      plainT_(std::numeric_limits<double>::quiet_NaN()),
       A_(0.0, "Pa*m6/kmol2"),
       dAdT_(0.0, "Pa*m6/kmol2/K"),
       d2AdT2_(0.0, "Pa*m6/kmol2/K2"),
@@ -149,6 +156,7 @@ void Interface::precompute(const Value& T, const Vector& x) const try {
   ORVAN_LOG(3, "Entered with T = " << printed(T));
   requireComponentCount(function);
   pcalcBeta_ = std::numeric_limits<double>::quiet_NaN();
+  plainT_ = std::numeric_limits<double>::quiet_NaN();
   if (precomputePlain_(T, x)) return;
   const Value& U = sqrtUnit_;
   for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -273,6 +281,7 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
   assign(dAdT_, dA, units.dadT);
   assign(d2AdT2_, d2A, units.d2adT2);
   assign(B_, B, units.b);
+  plainT_ = t;
   return true;
 }
 
@@ -292,6 +301,7 @@ void Interface::keepState_() {
   carry(kept_.dAdT, dAdT_);
   carry(kept_.d2AdT2, d2AdT2_);
   carry(kept_.B, B_);
+  kept_.plainT = plainT_;
 }
 
 void Interface::putBackState_() {
@@ -310,6 +320,7 @@ void Interface::putBackState_() {
   carry(dAdT_, kept_.dAdT);
   carry(d2AdT2_, kept_.d2AdT2);
   carry(B_, kept_.B);
+  plainT_ = kept_.plainT;
 }
 
 // The same sums for one component and any composition, over the roots of the last
@@ -556,6 +567,64 @@ void Interface::preparefugacity_eos(const Value& P, const Value& T, const Vector
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;
+}
+
+bool Interface::lnphiPlain(double beta, std::vector<double>& lnphi, double& rho) const {
+  return lnphiPlain_(nullptr, PhaseType::vapor, beta, lnphi, rho);
+}
+
+bool Interface::lnphiPlainAt(double P, PhaseType type, double beta, std::vector<double>& lnphi,
+                             double& rho) const {
+  return lnphiPlain_(&P, type, beta, lnphi, rho);
+}
+
+bool Interface::lnphiPlain_(const double* held, PhaseType type, double beta,
+                            std::vector<double>& lnphi, double& rhoOut) const {
+  const char* function = __PRETTY_FUNCTION__;
+  constexpr std::size_t most = 64;
+  const std::size_t n = componentCount();
+  const PlainUnits& units = plainUnits();
+  if (!std::isfinite(plainT_) || n > most || sqrtai_.size() != n || lnphi.size() != n ||
+      !plainInput(A_, units.a) || !plainInput(B_, units.b))
+    return false;
+  double bi[most], am[most];
+  for (std::size_t k = 0; k < n; ++k) {
+    const ComponentGeneric& c = *components[static_cast<int>(k)];
+    if (!plainInput(amixi_[k], units.a) || !plainInput(c.Tc(), units.kelvin) ||
+        !plainInput(c.Pc(), units.pascal))
+      return false;
+    bi[k] = plainB(OmegaB_, c.Tc().toDouble(), c.Pc().toDouble());
+    am[k] = amixi_[k].toDouble();
+  }
+  const double T = plainT_, A = A_.toDouble(), B = B_.toDouble(), RR = R.toDouble();
+  double Pcalc = 0.0, f = 0.0, fV = 0.0;
+  if (!plainForms(T, beta, Pcalc, f, fV)) return false;
+  // lnphiAt's order: the raw pressure, the density, then preparefugacity_eos with n = 1.
+  requireFinite(Pcalc, function, "the pressure", beta, B);
+  const double rho = 1.0 * beta / B;
+  requireFinite(rho, function, "the molar density", beta, B);
+  // With no pressure held, the phase is held at its raw pressure and takes no correction.
+  const double P = held != nullptr ? *held : Pcalc;
+  const double Pread = lnphiPressure(P);
+  double base = -std::log(Pread / rho / RR / T);
+  if (type == PhaseType::liquid)
+    base += std::log(Pcalc > P ? lnphiPressure(Pcalc) / Pread : 1.0);
+  else if (type == PhaseType::vapor && Pcalc < P)
+    base += std::log(Pread / lnphiPressure(Pcalc));
+  const double V = B / beta;
+  const double shared = base + std::log(V / (V - B));
+  const double common = 1.0 / (V - B) + A * (f + V * fV) / (B * T);
+  const double twoFOverT = 2.0 * f / T;
+  double out[most];
+  for (std::size_t k = 0; k < n; ++k) {
+    out[k] = shared + bi[k] * common - twoFOverT * am[k];
+    if (!std::isfinite(out[k]))
+      requireFinite(out[k], function, "ln(fugacity coefficient) of ", beta, B,
+                    components[static_cast<int>(k)]->name());
+  }
+  std::copy(out, out + n, lnphi.begin());
+  rhoOut = rho;
+  return true;
 }
 
 Value Interface::helmholtz(const Value& n, const Value& T, const Value& beta) const {

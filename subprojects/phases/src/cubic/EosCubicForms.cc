@@ -150,13 +150,29 @@ Value KwongPengRedlichRobinsonSoave::eos(const Value& T, const Value& v, const V
   throw;
 }
 
-double KwongPengRedlichRobinsonSoave::rawPressure(const Value& T, double beta) const {
-  // eos(T, beta, n) at n = 1: v = B/(beta n), a = A/(n n), b = B/n.
-  const double n = 1.0, B = B_.toDouble(), A = A_.toDouble();
+namespace {
+// eos(T, beta, n) of the form at n = 1: v = B/(beta n), a = A/(n n), b = B/n.
+double pressureAt(double T, double beta, double A, double B, double d1, double d2) {
+  const double n = 1.0;
   const double v = B / (beta * n), a = A / (n * n), b = B / n;
-  const double P = R.toDouble() * T.toDouble() / (v - b) -
-                   a / ((v + d1_.toDouble() * b) * (v + d2_.toDouble() * b));
+  return R.toDouble() * T / (v - b) - a / ((v + d1 * b) * (v + d2 * b));
+}
+}  // namespace
+
+double KwongPengRedlichRobinsonSoave::rawPressure(const Value& T, double beta) const {
+  const double P =
+      pressureAt(T.toDouble(), beta, A_.toDouble(), B_.toDouble(), d1_.toDouble(), d2_.toDouble());
   return std::isfinite(P) ? P : std::numeric_limits<double>::quiet_NaN();
+}
+
+bool KwongPengRedlichRobinsonSoave::plainForms(double T, double beta, double& P, double& f,
+                                               double& fV) const {
+  const double A = A_.toDouble(), B = B_.toDouble(), d1 = d1_.toDouble(), d2 = d2_.toDouble();
+  const double RR = R.toDouble(), V = B / beta;
+  P = pressureAt(T, beta, A, B, d1, d2);
+  f = std::log((1.0 + d1 * B / V) / (1.0 + d2 * B / V)) / (RR * B * (d1 - d2));
+  fV = -1.0 / (RR * (V + d1 * B) * (V + d2 * B));
+  return true;
 }
 
 double KwongPengRedlichRobinsonSoave::rawPressure(const Value& T, double beta,

@@ -598,10 +598,18 @@ Value EosInterface::branchEndOf(const BranchSearch& search, const Value& T, cons
 
 double EosInterface::lnphiAt(double P, double T, const Vector& x, double beta,
                              std::vector<double>& lnphi, PhaseType type) try {
+  const Untouched untouched(*this);
+  precompute(kelvin()(T), x);
+  return lnphiPrecomputed(P, T, x, beta, lnphi, type);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+double EosInterface::lnphiPrecomputed(double P, double T, const Vector& x, double beta,
+                                      std::vector<double>& lnphi, PhaseType type) try {
   static const FixedUnit pascal("Pa");  // looked up once
   const Value t = kelvin()(T), p = pascal(P);
-  const Untouched untouched(*this);
-  precompute(t, x);
   double rho = 0.0;
   if (lnphiPlainAt(P, type, beta, lnphi, rho)) return rho;
   beta_ = Value(beta);

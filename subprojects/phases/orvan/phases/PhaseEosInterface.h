@@ -159,11 +159,17 @@ public:
   // density (kmol/m3). x is normalised.
   double lnphiAt(double P, double T, const Vector& x, double beta, std::vector<double>& lnphi,
                  Orvan::Utility::PhaseType type = Orvan::Utility::PhaseType::vapor);
+  // lnphiAt after its precompute at T and x, without its keep of the state: for a caller that
+  // keeps the state itself and evaluates several densities on one precompute (the density and
+  // the pressure members are written where the model has no plain form).
+  double lnphiPrecomputed(double P, double T, const Vector& x, double beta,
+                          std::vector<double>& lnphi,
+                          Orvan::Utility::PhaseType type = Orvan::Utility::PhaseType::vapor);
 
   // The ln phi_i of lnphiAt after its precompute for a phase held at its own pressure at
-  // beta, on plain numbers, and the molar density into rho: the same numbers as the evaluation of the phase at
-  // beta. false where the model has no such form (lnphiAt then evaluates the phase itself);
-  // an Error where the phase cannot be evaluated there.
+  // beta, on plain numbers, and the molar density into rho: the same numbers as the evaluation of
+  // the phase at beta. false where the model has no such form (lnphiAt then evaluates the phase
+  // itself); an Error where the phase cannot be evaluated there.
   virtual bool lnphiPlain(double beta, std::vector<double>& lnphi, double& rho) const {
     (void)beta, (void)lnphi, (void)rho;
     return false;

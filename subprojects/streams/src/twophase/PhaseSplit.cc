@@ -102,13 +102,17 @@ std::vector<Value> asValues(const std::vector<double>& x) {
 // to P, each as the model's Z reads it, so that ln f_i is the Helmholtz energy's, which beta's
 // last digit leaves as it is. Z at raw would carry ln(raw / P): a dense liquid at a few Pa
 // (the kernel gas's water at 1.39 Pa and 155 K) moves it by 3.4e-7 a unit of that digit.
-// With plain, the model is precomputed at T and X for its plain form.
+// The model is precomputed at T and X; with kept, the caller keeps its state over the call,
+// else lnphiAt keeps it where the model has no plain form.
 double lnphiAtP(Phase::EosInterface& eos, double P, double T, const Vector& X, double beta,
-                double raw, std::vector<double>& lnphi, bool plain) {
+                double raw, std::vector<double>& lnphi, bool kept) {
   const double read = eos.lnphiPressure(raw);
   if (!(read > 0.0)) throw ErrorRunTime(__PRETTY_FUNCTION__, "the root has no raw pressure");
   double rho = 0.0;
-  if (!plain || !eos.lnphiPlain(beta, lnphi, rho)) rho = eos.lnphiAt(raw, T, X, beta, lnphi);
+  if (kept)
+    rho = eos.lnphiPrecomputed(raw, T, X, beta, lnphi);
+  else if (!eos.lnphiPlain(beta, lnphi, rho))
+    rho = eos.lnphiAt(raw, T, X, beta, lnphi);
   const double shift = std::log(read / eos.lnphiPressure(P));
   for (double& v : lnphi) v += shift;
   return rho;
@@ -120,19 +124,15 @@ std::vector<Root> allRoots(Phase::EosInterface& eos, double P, double T,
   const std::vector<Value> xv = asValues(x);
   const Vector X(xv);
   const std::vector<double> roots = eos.stableRoots(P, T, X);
-  std::vector<double> raw(roots.size());
-  {
-    const Phase::EosInterface::Untouched untouched(eos);
-    eos.precompute(kelvin(T), X);
-    for (std::size_t k = 0; k < roots.size(); ++k) raw[k] = eos.rawPressure(kelvin(T), roots[k]);
-  }
+  // One precompute for every root; the model is put back after.
+  const Phase::EosInterface::Untouched untouched(eos);
+  eos.precompute(kelvin(T), X);
   std::vector<Root> out;
   std::vector<double> lnphi(x.size());
-  for (std::size_t k = 0; k < roots.size(); ++k) {
-    const double beta = roots[k];
+  for (const double beta : roots) {
     double rho = 0.0;
     try {
-      rho = lnphiAtP(eos, P, T, X, beta, raw[k], lnphi, false);
+      rho = lnphiAtP(eos, P, T, X, beta, eos.rawPressure(kelvin(T), beta), lnphi, true);
     } catch (Error&) {
       continue;
     }
@@ -190,7 +190,7 @@ bool followedRoot(Phase::EosInterface& eos, double P, double T, const std::vecto
   std::vector<double> lnphi(x.size());
   try {
     // rootNear left the model precomputed at T and X, all the plain form reads.
-    const double rho = lnphiAtP(eos, P, T, X, beta, eos.rawPressure(kelvin(T), beta), lnphi, true);
+    const double rho = lnphiAtP(eos, P, T, X, beta, eos.rawPressure(kelvin(T), beta), lnphi, false);
     const double g = gibbs(x, lnphi);
     if (!std::isfinite(g)) return false;
     out = Root{beta, rho, g, lnphi};

@@ -12,7 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -372,8 +374,60 @@ void PlainPrecomputeHand(benchmark::State& st) {
   for (auto _ : st) benchmark::DoNotOptimize(handPrecompute(s.T, *s.x));
 }
 
+// ---- ln phi on plain numbers -------------------------------------------------------
+// The phase split evaluates ln phi at its trial roots after a precompute at a plain T and x:
+// "PlainLnphi" (values:0) runs the model's plain form there (lnphiPlainAt on the precompute,
+// at the state's root and pressure), against values:1, the same evaluation in Values (the
+// pressure at beta, the density and preparefugacity_eos, lnphiAt's way for a model without
+// the plain form), checked equal to the bit before the timing.
+
+double lnphiOnValues(Phase::EosCubic::PengRobinson& eos, const State& s, const Vector& xv,
+                     std::vector<Value>& lnphi) {
+  const Value T(s.T, "K"), P(s.P, "Pa");
+  eos.beta_ = Value(s.beta);
+  eos.Pcalc_ = eos.eos(T, eos.beta_, One);
+  eos.pcalcBeta_ = s.beta;
+  const double rho = eos.rho_(eos.beta_, One).toDouble();
+  eos.preparefugacity_eos(P, T, xv, One, s.type, lnphi);
+  return rho;
+}
+
+void PlainLnphi(benchmark::State& st) {
+  fillComponents();
+  State& s = states[st.range(0)];
+  s.beta = rootOf(s, Hand());
+  Phase::EosCubic::PengRobinson eos;
+  std::vector<Value> x(s.x->begin(), s.x->end());
+  const Vector xv(x);
+  eos.precompute(Value(s.T, "K"), xv);
+  std::vector<double> lnphi(nc);
+  std::vector<Value> onValues(nc);
+  double rho = 0.0;
+  bool same = eos.lnphiPlainAt(s.P, s.type, s.beta, lnphi, rho) &&
+              std::bit_cast<std::uint64_t>(rho) ==
+                  std::bit_cast<std::uint64_t>(lnphiOnValues(eos, s, xv, onValues));
+  for (int i = 0; i < nc; ++i)
+    same =
+        same && std::bit_cast<std::uint64_t>(lnphi[static_cast<std::size_t>(i)]) ==
+                    std::bit_cast<std::uint64_t>(onValues[static_cast<std::size_t>(i)].toDouble());
+  if (!same) {
+    st.SkipWithError("the plain ln phi is not the Value evaluation's");
+    return;
+  }
+  const bool values = st.range(1) != 0;
+  for (auto _ : st) {
+    if (values) {
+      benchmark::DoNotOptimize(lnphiOnValues(eos, s, xv, onValues));
+    } else {
+      eos.lnphiPlainAt(s.P, s.type, s.beta, lnphi, rho);
+      benchmark::DoNotOptimize(lnphi.data());
+    }
+  }
+}
+
 }  // namespace
 
+BENCHMARK(PlainLnphi)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"liquid", "values"});
 BENCHMARK(PlainPrecompute)->Arg(0)->Arg(1)->ArgName("liquid");
 BENCHMARK(PlainPrecomputeHand)->Arg(0)->Arg(1)->ArgName("liquid");
 BENCHMARK(Library)->Arg(0)->Arg(1)->ArgName("liquid");

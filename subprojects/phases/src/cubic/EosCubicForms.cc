@@ -32,6 +32,14 @@ N pengRobinsonSlope(const N& omega) {
   if (plain(omega) < 0.5) return 0.37464 + omega * (1.54226 - 0.26992 * omega);
   return 0.3796 + omega * (1.485 + omega * (0.01666 * omega - 0.1644));
 }
+
+// The pressure of the two-parameter forms at n = 1 (v = B/(beta n), a = A/(n n), b = B/n), as
+// eos(T, beta, n) forms it.
+double pressureAt(double T, double beta, double A, double B, double d1, double d2) {
+  const double n = 1.0;
+  const double v = B / (beta * n), a = A / (n * n), b = B / n;
+  return R.toDouble() * T / (v - b) - a / ((v + d1 * b) * (v + d2 * b));
+}
 }  // namespace
 
 // ---- Van der Waals --------------------------------------------------------------------
@@ -149,15 +157,6 @@ Value KwongPengRedlichRobinsonSoave::eos(const Value& T, const Value& v, const V
   e.append(__PRETTY_FUNCTION__);
   throw;
 }
-
-namespace {
-// eos(T, beta, n) of the form at n = 1: v = B/(beta n), a = A/(n n), b = B/n.
-double pressureAt(double T, double beta, double A, double B, double d1, double d2) {
-  const double n = 1.0;
-  const double v = B / (beta * n), a = A / (n * n), b = B / n;
-  return R.toDouble() * T / (v - b) - a / ((v + d1 * b) * (v + d2 * b));
-}
-}  // namespace
 
 double KwongPengRedlichRobinsonSoave::rawPressure(const Value& T, double beta) const {
   const double P =

@@ -621,25 +621,20 @@ private:
   // middle one, it can cross zero and come back between them: two states the walk's steps pass
   // by (CO2/CH4 10/90 in PR at 0.7: the split at 1 MPa and 155.32 K has its entropy again at
   // 0.67 MPa, both between points at 0.65 and 1.04 MPa where the row is -3.6e-5 and -4.1e-5).
-  // So can an end whose neighbours have one sign. The turn of the parabola through the three in
-  // ln P is tried, three times at most, each time from the three points nearest it, until the
-  // row there takes the other sign; that point joins the walk (points, sorted by P).
+  // (Beside the end, the point just off it shows one.) The turn of the parabola through the
+  // three in ln P is tried, three times at most, each time from the three points nearest it,
+  // until the row there takes the other sign; that point joins the walk (points, sorted by P).
   void turnsBack_(double a, const Point& end, std::vector<Point>& points) {
     const auto sign = [](double g) { return g < 0.0 ? -1 : 1; };
     std::vector<Point> found;
-    const std::size_t n = points.size();
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-      // The end between points k and k + 1, else point k + 1 between its neighbours.
-      const bool atEnd = points[k].P < end.P && points[k + 1].P > end.P;
-      std::vector<Point> three{points[k], end, points[k + 1]};
-      if (!atEnd) {
-        if (k + 2 >= n || (points[k].P < end.P && points[k + 2].P > end.P)) continue;
-        three = {points[k], points[k + 1], points[k + 2]};
-        const double mid = std::fabs(three[1].g);
-        if (!(mid < std::fabs(three[0].g) && mid < std::fabs(three[2].g))) continue;
-      }
+    for (std::size_t k = 0; k + 2 < points.size(); ++k) {
+      // Point k + 1 between its neighbours, on one side of the end.
+      if (points[k].P < end.P && points[k + 2].P > end.P) continue;
+      std::vector<Point> three{points[k], points[k + 1], points[k + 2]};
+      const double mid = std::fabs(three[1].g);
+      if (!(mid < std::fabs(three[0].g) && mid < std::fabs(three[2].g))) continue;
       const int outer = sign(three[0].g);
-      if (outer != sign(three[2].g) || (!atEnd && sign(three[1].g) != outer)) continue;
+      if (outer != sign(three[2].g) || sign(three[1].g) != outer) continue;
       for (int tries = 0; tries < 3; ++tries) {
         const double u0 = std::log(three[0].P), u1 = std::log(three[1].P),
                      u2 = std::log(three[2].P);
@@ -663,11 +658,10 @@ private:
           found.push_back(m);
           break;
         }
-        // The three nearest the turn, the least |g| (or the end) in the middle.
+        // The three nearest the turn, the least |g| in the middle.
         std::vector<Point> four{three[0], three[1], three[2], m};
         std::ranges::sort(four, {}, &Point::P);
-        const auto least = [&](const Point& p) { return p.P == end.P ? -1.0 : std::fabs(p.g); };
-        const std::size_t j = least(four[1]) <= least(four[2]) ? 0 : 1;
+        const std::size_t j = std::fabs(four[1].g) <= std::fabs(four[2].g) ? 0 : 1;
         three = {four[j], four[j + 1], four[j + 2]};
       }
     }
@@ -680,9 +674,10 @@ private:
   // 69.4 kPa and 134.15 K), PA's fraction along T (water 0.9 with CO2 and CH4 in SRK at 30 MPa:
   // 0.10423 at 550 K and 631.24 K). The split is followed from the end both ways to where the
   // feed no longer splits at the fraction (inside the range only: at a bound SA's walk costs
-  // seconds), each sign change of the row apart from the end's closed in on between its points,
-  // linear in ln P and T. A row that jumps (one phase, or the split onto another branch)
-  // changes its sign at no state, nor in PA at a split with a third phase or a dense vapour.
+  // seconds), SA's on the end's side of the fraction along T (z6 in PC-SAFT at 4.05 MPa and
+  // 200 K: the other's step up lands at 252 K), each sign change of the row apart from the end's
+  // closed in on between its points, linear in ln P and T. A row that jumps (one phase, or the
+  // split onto another branch) changes its sign at no state, nor at a dense vapour or third phase.
   FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
     if (!(a > 0.0 && a < 1.0)) return ended;
     const bool pa = s_.flashMode_ == FlashMode::PA;
@@ -694,14 +689,19 @@ private:
       walkAlongT_(a, end, points);
     } else {
       const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
+      Split side;
+      const bool falls = split_(end.P, end.T + 0.1, side, false) && side.twoPhase && side.alfa < a;
       for (const double factor : {1.25, 1.0 / 1.6}) {
-        Along along{std::log(end.P), end.T};
+        Along along{.lnP1 = std::log(end.P), .T1 = end.T, .falls = falls};
         auto step = [&](double P) {
           Point p{P, NAN, NAN};
           if (!entropyAlong_(a, P, along, last, p.T, p.g)) return false;
           points.push_back(p);
           return true;
         };
+        // Just off the end the row takes the sign of the end's own crossing: a first step of the
+        // other sign passed a second (z6 in PC-SAFT at 4.05 MPa and 200 K: 4.7157 MPa).
+        step(end.P * std::pow(factor, 0.01));
         double P = end.P, lnStep = std::log(factor);
         bool edge = false;
         // Up, the walk goes on to the edge or the bound (40 steps from 509 Pa stopped short of
@@ -715,10 +715,10 @@ private:
           edge = !step(next);
           if (!edge) P = next;
         }
-        // Each way the walk closes in on its edge, where the row can cross just inside it.
-        if (!edge) continue;
+        // Each way the walk closes in on its edge, where the row can cross just inside it (z6
+        // at 4.0 MPa, 0.6 % above the fold of its fraction's curve: seven halvings from 4.74 MPa).
         double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
-        for (int k = 0; k < 4; ++k) {
+        for (int k = 0; edge && k < 8; ++k) {
           const double mid = std::sqrt(P * beyond);
           (step(mid) ? P : beyond) = mid;
         }
@@ -743,8 +743,8 @@ private:
       const double tolerance = pa ? 1e-7 : 1e-6, enough = pa ? 1e-12 : 1e-10;
       const double u = rootWithin(g, tolerance, 1.0, 1.0, 2.0, q.g > p.g, enough, enough);
       std::string why;
-      if (std::isfinite(u) && (!pa || (vapourHolds(*eosV_, r.T, last.y, last.betaV) &&
-                                       !thirdPhase(*eosV_, r.P, r.T, last.x, last.y, why))))
+      if (std::isfinite(u) && vapourHolds(*eosV_, r.T, last.y, last.betaV) &&
+          !thirdPhase(*eosV_, r.P, r.T, last.x, last.y, why))
         met.push_back(r);
     }
     putBack_(kept);

@@ -699,9 +699,10 @@ private:
           points.push_back(p);
           return true;
         };
-        // Just off the end the row takes the sign of the end's own crossing: a first step of the
-        // other sign passed a second (z6 in PC-SAFT at 4.05 MPa and 200 K: 4.7157 MPa).
-        step(end.P * std::pow(factor, 0.01));
+        // A tenth of a step off the end the row has the sign of the end's own crossing (nearer,
+        // a fraction flat in T leaves it to chance): a first step of the other sign passed a
+        // second (z6 in PC-SAFT at 4.05 MPa: 4.7157 MPa).
+        step(end.P * std::pow(factor, 0.1));
         double P = end.P, lnStep = std::log(factor);
         bool edge = false;
         // Up, the walk goes on to the edge or the bound (40 steps from 509 Pa stopped short of
@@ -715,8 +716,7 @@ private:
           edge = !step(next);
           if (!edge) P = next;
         }
-        // Each way the walk closes in on its edge, where the row can cross just inside it (z6
-        // at 4.0 MPa, 0.6 % above the fold of its fraction's curve: seven halvings from 4.74 MPa).
+        // Each way the walk closes in on its edge: the row can cross 0.6 % inside (z6 at 4.0 MPa).
         double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
         for (int k = 0; edge && k < 8; ++k) {
           const double mid = std::sqrt(P * beyond);

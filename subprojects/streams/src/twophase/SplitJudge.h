@@ -467,7 +467,7 @@ private:
   // inside it), a one-phase split counting as +1 or -1: Newton's method from T0 and slope,
   // else bracketed from T0 and closed to 1e-12 or 1e-9 of T. NaN where none; last the split.
   double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
-                              double* slope, bool* falling = nullptr) {
+                              double* slope, bool* falling = nullptr, bool exact = false) {
     const bool bound = a <= 0.0 || a >= 1.0;
     const bool onlyFalling = falling != nullptr && *falling && !bound;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
@@ -505,9 +505,9 @@ private:
         if (down && !onlyFalling) *slope = NAN;
         double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
         // A fraction flat in T (3e-8 per K) leaves T kelvins off at |da| < 1e-7: on to 1e-9 of T,
-        // and, off the bounds, on the falling side from a T0 taken at once, its slope not known.
+        // and, off the bounds, from a T0 taken at once on the falling side or exact, slope unknown.
         const double fine = 1e-9 * std::fabs(*slope) / T0;
-        if (std::isfinite(T) && (fine < enough || (down && !bound && std::isnan(fine))))
+        if (std::isfinite(T) && (fine < enough || ((down || exact) && !bound && std::isnan(fine))))
           T = newtonInInverseT(g, T, lowest, highest, std::fmax(fine, 1e-15), slope);
         double settled = NAN;
         if (std::isfinite(T) && g(T, settled) && std::fabs(settled) < enough && last.twoPhase) {
@@ -528,9 +528,9 @@ private:
   // with a, and its entropy row, slope the fraction's in 1/T (NaN: none yet); false where
   // there is none. T its temperature, last the split.
   bool entropyAt_(double a, double P, double guess, double& slope, Split& last, double& T,
-                  double& out, bool* falling = nullptr) {
+                  double& out, bool* falling = nullptr, bool exact = false) {
     const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
-    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, &slope, falling);
+    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, &slope, falling, exact);
     if (!std::isfinite(T)) return false;
     // The row at the split's own phases, K_i = y_i / x_i: K-values from the fugacities take
     // the liquid's Z at its raw pressure, 1e-5 of the row at 0.0207 Pa (CO2/CH4, 75.6 K).
@@ -545,7 +545,7 @@ private:
   // The last two (ln P, T) found along P (T1 alone a start), T linear in ln P, the last slope.
   struct Along {
     double lnP1 = NAN, T1 = NAN, lnP2 = NAN, T2 = NAN, slope = NAN;
-    bool falls = false;
+    bool falls = false, exact = false;
     double guess(double lnP) const {
       return std::isfinite(lnP2) && lnP1 != lnP2 ? T1 + (T1 - T2) * (lnP - lnP1) / (lnP1 - lnP2)
                                                  : T1;
@@ -555,7 +555,8 @@ private:
   // entropyAt_ at P from along's guess, the split found joining along.
   bool entropyAlong_(double a, double P, Along& along, Split& last, double& T, double& out) {
     const double lnP = std::log(P);
-    if (!entropyAt_(a, P, along.guess(lnP), along.slope, last, T, out, &along.falls)) return false;
+    if (!entropyAt_(a, P, along.guess(lnP), along.slope, last, T, out, &along.falls, along.exact))
+      return false;
     if (lnP == along.lnP1)
       along.T1 = T;
     else
@@ -624,7 +625,7 @@ private:
   // (Beside the end, the point just off it shows one.) The turn of the parabola through the
   // three in ln P is tried, three times at most, each time from the three points nearest it,
   // until the row there takes the other sign; that point joins the walk (points, sorted by P).
-  void turnsBack_(double a, const Point& end, std::vector<Point>& points) {
+  void turnsBack_(double a, const Point& end, std::vector<Point>& points, Split& last) {
     const auto sign = [](double g) { return g < 0.0 ? -1 : 1; };
     std::vector<Point> found;
     for (std::size_t k = 0; k + 2 < points.size(); ++k) {
@@ -652,7 +653,6 @@ private:
         const std::size_t i = u < u1 ? 0 : 1;
         Point m{std::exp(u), NAN, NAN};
         Along between{std::log(three[i].P), three[i].T, std::log(three[i + 1].P), three[i + 1].T};
-        Split last;
         if (!entropyAt_(a, m.P, between.guess(u), between.slope, last, m.T, m.g)) break;
         if (sign(m.g) != outer) {
           found.push_back(m);
@@ -692,7 +692,7 @@ private:
       Split side;
       const bool falls = split_(end.P, end.T + 0.1, side, false) && side.twoPhase && side.alfa < a;
       for (const double factor : {1.25, 1.0 / 1.6}) {
-        Along along{.lnP1 = std::log(end.P), .T1 = end.T, .falls = falls};
+        Along along{.lnP1 = std::log(end.P), .T1 = end.T, .falls = falls, .exact = true};
         auto step = [&](double P) {
           Point p{P, NAN, NAN};
           if (!entropyAlong_(a, P, along, last, p.T, p.g)) return false;
@@ -701,30 +701,30 @@ private:
         };
         // A tenth of a step off the end the row has the sign of the end's own crossing (nearer,
         // a fraction flat in T leaves it to chance): a first step of the other sign passed a
-        // second (z6 in PC-SAFT at 4.05 MPa: 4.7157 MPa).
+        // second (z6 in PC-SAFT at 4.05 MPa: 4.7157 MPa). Exact: its T taken at once is closed
+        // (z6 in PR at 10 kPa and 200 K: 0.35 K off); the point joins along without exact.
         step(end.P * std::pow(factor, 0.1));
-        double P = end.P, lnStep = std::log(factor);
+        double P = end.P, lnStep = std::log(factor), next = P;
         bool edge = false;
         // Up, the walk goes on to the edge or the bound (40 steps from 509 Pa stopped short of
         // a second state at 4.05 MPa); down past a factor of 40 the steps widen by half each:
         // the split's entropy there follows -R ln P of a gas nearly ideal.
         for (int k = 0; (factor > 1.0 || k < 40) && !edge; ++k) {
           if (k >= 8 && factor < 1.0) lnStep *= 1.5;
-          const double next = std::clamp(P * std::exp(lnStep), lowest, highest);
+          next = std::clamp(P * std::exp(lnStep), lowest, highest);
           // Below the lowest temperature the models take the feed splits at no state.
           if (next == P || along.guess(std::log(next)) < ::Tmin.toDouble()) break;
           edge = !step(next);
           if (!edge) P = next;
         }
         // Each way the walk closes in on its edge: the row can cross 0.6 % inside (z6 at 4.0 MPa).
-        double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
         for (int k = 0; edge && k < 8; ++k) {
-          const double mid = std::sqrt(P * beyond);
-          (step(mid) ? P : beyond) = mid;
+          const double mid = std::sqrt(P * next);
+          (step(mid) ? P : next) = mid;
         }
       }
       std::ranges::sort(points, {}, &Point::P);
-      turnsBack_(a, end, points);
+      turnsBack_(a, end, points, last);
     }
     const auto along = pa ? &Point::T : &Point::P;
     std::vector<Point> met{end};

@@ -224,6 +224,53 @@ TEST_F(SaMixture, CubicSplitWhoseEntropyIsMetAtSeveralPressuresIsRefusedNamingEa
   }
 }
 
+// The water-rich kernel feed (CO2/CH4/water 5/5/90) at 10 kPa and 200 K splits at 0.09999946,
+// a fraction flat in T (2.5e-7 per K): a temperature within 1e-7 of it can lie 0.35 K off its
+// curve. The state is met by SA from the mirror start (30 MPa, 550 K). A point just above it
+// (in PR 10,256.96 Pa and 200.053 K) has a fresh PT flash with the state's entropy (2e-11
+// relative) and a fraction 9e-8 below, yet it is no state: at that pressure the fraction's
+// curve lies 0.34 K higher and the split's entropy there 136 J/(kmol*K) above the state's.
+TEST_F(SaMixture, WaterRichSplitFlatInTemperatureIsMetFromAfar) {
+  struct Case {
+    const char* type;
+    double alfa;           // the split's fraction
+    double Pnear, Tnear;   // off the curve, at the end's entropy
+    double Tcurve, above;  // the curve's T at Pnear and its entropy less the end's
+  };
+  const Case cases[] = {{pr, 0.09999946, 10256.95744, 200.0528193, 200.3940, 136.47},
+                        {srk, 0.09999963, 10254.86017, 200.0487253, 200.3873, 145.57}};
+  const std::vector<double>& z = teststreams::kernelCompositions[6];
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type);
+    auto b = teststreams::pt(k.type, 1e4, 200.0, z);
+    ASSERT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
+    const double alfa = teststreams::vapourFraction(*b), Sset = total(*b).S.toDouble();
+    EXPECT_NEAR(alfa, k.alfa, 1e-8);
+    auto s = fresh(k.type, z, 3e7, 550.0);
+    total(*s).S = Value(Sset, "J/(kmol*K)");
+    fractionOf(*s, alfa, "SA");
+    std::string thrown;
+    ASSERT_TRUE(teststreams::runFlash(*s, thrown)) << thrown;
+    EXPECT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+    EXPECT_NEAR(s->P.toDouble(), 1e4, 1e-7 * 1e4);
+    EXPECT_NEAR(s->T.toDouble(), 200.0, 1e-4);
+    // Off the curve: the fraction within 1e-7, the entropy within 1e-9 relative.
+    auto near = teststreams::pt(k.type, k.Pnear, k.Tnear, z);
+    ASSERT_TRUE(near->errors.value.empty()) << teststreams::messages(*near);
+    EXPECT_LT(std::fabs(teststreams::vapourFraction(*near) - alfa), 1e-7);
+    EXPECT_NEAR(total(*near).S.toDouble(), Sset, 1e-9 * std::fabs(Sset));
+    // On the curve at that pressure (PA, then a fresh PT flash at its end).
+    auto c = fresh(k.type, z, k.Pnear, 200.0);
+    fractionOf(*c, alfa, "PA");
+    ASSERT_TRUE(teststreams::runFlash(*c, thrown) && c->errors.value.empty())
+        << thrown << teststreams::messages(*c);
+    EXPECT_NEAR(c->T.toDouble(), k.Tcurve, 1e-3);
+    auto on = teststreams::pt(k.type, k.Pnear, c->T.toDouble(), z);
+    EXPECT_NEAR(teststreams::vapourFraction(*on), alfa, 1e-9);
+    EXPECT_NEAR(total(*on).S.toDouble() - Sset, k.above, 0.1);
+  }
+}
+
 // Over compositions, pressures and fractions, at each PA end's entropy and 5,000 J/(kmol*K)
 // either side of it (minutes): every SA ends on a state with its entropy and fraction or is
 // refused saying why, and none ends on no state.

@@ -96,7 +96,9 @@ const double P1 = 1e4 * std::pow(3000.0, 0.25), P2 = 1e4 * std::sqrt(3000.0),
 // and 3000 times below and 55 times above their start, beyond the first search's factor of
 // ten, and z5's at 4.05 MPa from 74 kPa, where the feed splits at its fraction at no pressure
 // below 2.5 MPa. z0's at 547.7 kPa, whose fraction moves 3e-8 per K there, is met at 200 K and
-// again by a split with its entropy at 796.7 kPa. z6's at 4.05 MPa from 74 kPa, whose search
+// again at 804.057 kPa and 218.373 K (a fresh PT flash there: the fraction to 6e-15, the
+// entropy to 3e-11 of it; at 796.7 kPa and 217.917 K, the entropy to 5e-11, the fraction 7e-8
+// below). z6's at 4.05 MPa from 74 kPa, whose search
 // starts beside a jump of the fraction (a split 1e-3 off it at 148 kPa). z6's at 258.33 K (4.05
 // and 30 MPa) and at 316.67 K and 30 MPa lie where the fraction falls along T, whose rising
 // side holds no state: at 4.05 MPa its entropy is met again at 14.81 and 77.10 MPa; at 30 MPa
@@ -113,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FarStart{"SA", 0, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4},
                       FarStart{"SA", 0, 375.0, P3, 375.0, P1},
                       FarStart{"SA", 5, 200.0, P3, 550.0, P1},
-                      FarStart{"SA", 0, 200.0, P2, 550.0, P2, 796746.1},
+                      FarStart{"SA", 0, 200.0, P2, 550.0, P2, 804057.07},
                       FarStart{"SA", 6, 950.0 / 3.0, P3, 1300.0 / 3.0, P1},
                       FarStart{"SA", 6, 775.0 / 3.0, P3, 1475.0 / 3.0, P1, 14813660.4},
                       FarStart{"SA", 6, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4, 2592627.1},

@@ -676,8 +676,9 @@ private:
   // feed no longer splits at the fraction (inside the range only: at a bound SA's walk costs
   // seconds), SA's on the end's side of the fraction along T (z6 in PC-SAFT at 4.05 MPa and
   // 200 K: the other's step up lands at 252 K), each sign change of the row apart from the end's
-  // closed in on between its points, linear in ln P and T. A row that jumps (one phase, or the
-  // split onto another branch) changes its sign at no state, nor at a dense vapour or third phase.
+  // closed in on between its points, linear in ln P and T, SA's T closed to 1e-9 of it (z0 in PR
+  // at 804.06 kPa was named at 796.7). A row that jumps (one phase, or the split onto another
+  // branch) changes its sign at no state, nor at a dense vapour or third phase.
   FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
     if (!(a > 0.0 && a < 1.0)) return ended;
     const bool pa = s_.flashMode_ == FlashMode::PA;
@@ -735,7 +736,7 @@ private:
       double slope = NAN;
       auto g = [&](double u, double& out) {
         r = {p.P * std::pow(q.P / p.P, u - 1.0), p.T + (q.T - p.T) * (u - 1.0), NAN};
-        if (!pa) return entropyAt_(a, r.P, r.T, slope, last, r.T, out);
+        if (!pa) return entropyAt_(a, r.P, r.T, slope, last, r.T, out, nullptr, true);
         if (!split_(r.P, r.T, last, false)) return false;
         out = last.alfa - a;
         return true;

@@ -694,34 +694,52 @@ private:
       const bool falls = split_(end.P, end.T + 0.1, side, false) && side.twoPhase && side.alfa < a;
       for (const double factor : {1.25, 1.0 / 1.6}) {
         Along along{.lnP1 = std::log(end.P), .T1 = end.T, .falls = falls, .exact = true};
-        auto step = [&](double P) {
+        // A point on the fraction (1; the last two older and newer, the end first), a jump of
+        // it over 1e-7 off, T where a bracket closed on it (2: the walk goes on from one; closing
+        // in, one lies beyond and guides no guess), or none (0).
+        Point older = end, newer = end;
+        auto step = [&](double P, bool walking) {
           Point p{P, NAN, NAN};
-          if (!entropyAlong_(a, P, along, last, p.T, p.g)) return false;
-          points.push_back(p);
-          return true;
+          const Along kept = along;
+          if (!entropyAlong_(a, P, along, last, p.T, p.g)) return 0;
+          const int is = std::fabs(last.alfa - a) <= 1e-7 ? 1 : walking ? 2 : 0;
+          if (is == 0) along = kept;
+          if (is == 1) older = std::exchange(newer, p);
+          if (is != 0) points.push_back(p);
+          return is;
+        };
+        // Closing in on the edge or a jump along the points on the fraction (on): four halvings,
+        // four more while the row falls toward zero at the last two such points. It can cross
+        // 0.6 % inside an edge (z6 at 4.0 MPa), or at a jump's (z0 in PR at 547.7 kPa and 200 K:
+        // on the fraction at 767 kPa and down to some 540 kPa, a jump at 502.5 kPa).
+        auto closeIn = [&](double in, double out, Along on) {
+          const Along walked = std::exchange(along, on);
+          for (int k = 0; k < 8 && (k < 4 || std::fabs(newer.g) < std::fabs(older.g)); ++k) {
+            const double mid = std::sqrt(in * out);
+            (step(mid, false) == 1 ? in : out) = mid;
+          }
+          along = walked;
         };
         // A tenth of a step off the end the row has the sign of the end's own crossing (nearer,
         // a fraction flat in T leaves it to chance): a first step of the other sign passed a
         // second (z6 in PC-SAFT at 4.05 MPa: 4.7157 MPa). Exact: its T taken at once is closed
         // (z6 in PR at 10 kPa and 200 K: 0.35 K off); the point joins along without exact.
-        step(end.P * std::pow(factor, 0.1));
-        double P = end.P, lnStep = std::log(factor), next = P;
-        bool edge = false;
+        step(end.P * std::pow(factor, 0.1), true);
+        double P = end.P, lnStep = std::log(factor);
         // Up, the walk goes on to the edge or the bound (40 steps from 509 Pa stopped short of
         // a second state at 4.05 MPa); down past a factor of 40 the steps widen by half each:
         // the split's entropy there follows -R ln P of a gas nearly ideal.
-        for (int k = 0; (factor > 1.0 || k < 40) && !edge; ++k) {
+        for (int k = 0, was = 1; factor > 1.0 || k < 40; ++k) {
           if (k >= 8 && factor < 1.0) lnStep *= 1.5;
-          next = std::clamp(P * std::exp(lnStep), lowest, highest);
+          const double next = std::clamp(P * std::exp(lnStep), lowest, highest);
           // Below the lowest temperature the models take the feed splits at no state.
           if (next == P || along.guess(std::log(next)) < ::Tmin.toDouble()) break;
-          edge = !step(next);
-          if (!edge) P = next;
-        }
-        // Each way the walk closes in on its edge: the row can cross 0.6 % inside (z6 at 4.0 MPa).
-        for (int k = 0; edge && k < 8; ++k) {
-          const double mid = std::sqrt(P * next);
-          (step(mid) ? P : next) = mid;
+          const Along kept = along;
+          const int now = step(next, true);
+          if (now == 0 || (now == 2 && was == 1)) closeIn(P, next, now == 0 ? along : kept);
+          if (now == 0) break;
+          P = next;
+          was = now;
         }
       }
       std::ranges::sort(points, {}, &Point::P);

@@ -219,7 +219,8 @@ TEST_P(FromTheMirror, DISABLED_EachMeetsItsStateOrFails) {
 }
 
 // In each cubic the water-rich z6's SAs whose states lie where the fraction falls along T are
-// met (316.67 K, 30 MPa) or refused naming their states (258.33 K at 4.05 and at 30 MPa).
+// met (316.67 K, 30 MPa) or refused naming their states (258.33 K at 4.05 and at 30 MPa). In
+// PC-SAFT z6's at 200 K and 4.05 MPa is refused naming it and 4.7157 MPa and 200.0965 K.
 INSTANTIATE_TEST_SUITE_P(
     EquationsOfState, FromTheMirror,
     ::testing::Values(MirrorType{"StreamPengRobinsonLiquidVapor", Set::kernel,
@@ -227,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MirrorType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel,
                                  &teststreams::kernelCompositions, 240, 0, 0, 31, 7, 0, 0},
                       MirrorType{"StreamPcsaftLiquidVapor", Set::pcsaft,
-                                 &teststreams::kernelCompositions, 243, 0, 0, 8, 4, 0, 0},
+                                 &teststreams::kernelCompositions, 243, 0, 0, 7, 5, 0, 0},
                       MirrorType{"StreamGerg2004LiquidVapor", Set::gerg,
                                  &teststreams::gergCompositions, 245, 0, 0, 4, 4, 0, 0}),
     [](const ::testing::TestParamInfo<MirrorType>& info) { return std::string(info.param.type); });

@@ -181,13 +181,8 @@ void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
   if constexpr (!std::is_base_of_v<FlashLlTx, F>)
     if (!this->isIdeal()) {
       this->setIdeal(true);
-      try {
-        solveFlash(false, std::fabs(Tphase->totalFlow().toDouble()) <= this->minFlow_);
-      } catch (...) {
-        this->setIdeal(false);
-        throw;
-      }
-      this->setIdeal(false);
+      BOOST_SCOPE_EXIT_ALL(this) { this->setIdeal(false); };
+      solveFlash(false, std::fabs(Tphase->totalFlow().toDouble()) <= this->minFlow_);
     }
   ORVAN_LOG_AS(function.c_str(), 4, "Done");
 }

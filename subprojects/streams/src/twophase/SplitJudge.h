@@ -134,11 +134,6 @@ private:
     return polished;
   }
 
-  FlashState keep_() const { return FlashState(static_cast<const F&>(s_)); }
-  // The kept state, which the models then hold again.
-  void putBack_(const FlashState& kept) { kept.restore(static_cast<F&>(s_)); }
-
-  std::size_t n_() const { return idx(NCOMPONENTS); }
   // Why the flash's vapour (or liquid) lies off its own stable branch, empty where it does not.
   std::string offBranch_(bool vapour) const {
     const auto index = vapour ? s_.vphaseIndex_ : s_.lphaseIndex_;
@@ -200,8 +195,8 @@ private:
 
   // The phases' compositions as the flash holds them: the liquid's x, the vapour's y.
   std::pair<std::vector<double>, std::vector<double>> compositions_() const {
-    std::vector<double> x(n_()), y(n_());
-    for (std::size_t i = 0; i < n_(); ++i) {
+    std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
+    for (std::size_t i = 0; i < idx(NCOMPONENTS); ++i) {
       x[i] = s_.x_[i].toDouble();
       y[i] = s_.y_[i].toDouble();
     }
@@ -300,7 +295,7 @@ private:
     if (stands_(sofar)) return sofar;
     const bool converged = ended_(sofar);
     // The Newton flash's end, which keeps its own verdict where it failed.
-    const FlashState start = keep_();
+    const FlashState start(static_cast<const F&>(s_));
     // The split at (P, T), installed, and the residual of the specification there.
     Split last;
     auto residualAt = [&](double P, double T, std::size_t row, double& g) {
@@ -335,7 +330,7 @@ private:
       if (std::isfinite(near)) placed = solve1d(near, lowest, highest, true, false, 2);
     }
     if (!placed) {
-      putBack_(start);
+      start.restore(static_cast<F&>(s_));
       return converged ? refused_(
                              "flash: the end is not the phase split of the fluid at its "
                              "state, and no phase split meets the specification")
@@ -355,7 +350,7 @@ private:
       // Near a critical point of the mixture the substitution contracts slowly: every fifth
       // step is taken past its dominant eigenvalue lambda, by lambda / (1 - lambda) of it.
       const int first = s_.solver_.size() - NCOMPONENTS;
-      std::vector<double> step(n_(), 0.0), before(n_(), 0.0);
+      std::vector<double> step(idx(NCOMPONENTS), 0.0), before(idx(NCOMPONENTS), 0.0);
       for (int it = 0; it < 300; ++it) {
         double worst = 0.0, same = 0.0, cross = 0.0;
         for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -403,7 +398,7 @@ private:
   // Why the state the flash holds is not the feed's split at the specified vapour fraction,
   // empty where it is.
   std::string fractionRefused_() {
-    const std::size_t n = n_();
+    const std::size_t n = idx(NCOMPONENTS);
     const double a = s_.alfa_.toDouble(), P = s_.P_.toDouble(), T = s_.T_.toDouble();
     const auto [x, y] = compositions_();
     const double sumx = std::accumulate(x.begin(), x.end(), 0.0);
@@ -535,7 +530,7 @@ private:
     // The row at the split's own phases, K_i = y_i / x_i: K-values from the fugacities take
     // the liquid's Z at its raw pressure, 1e-5 of the row at 0.0207 Pa (CO2/CH4, 75.6 K).
     Split own = last;
-    for (std::size_t i = 0; own.twoPhase && i < n_(); ++i)
+    for (std::size_t i = 0; own.twoPhase && i < idx(NCOMPONENTS); ++i)
       if (own.x[i] > 0.0) own.K[i] = own.y[i] / own.x[i];
     install_(P, T, own);
     s_.alfa_ = Value(a);
@@ -682,7 +677,7 @@ private:
   FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
     if (!(a > 0.0 && a < 1.0)) return ended;
     const bool pa = s_.flashMode_ == FlashMode::PA;
-    const FlashState kept = keep_();
+    const FlashState kept(static_cast<const F&>(s_));
     const Point end{s_.P_.toDouble(), s_.T_.toDouble(), 0.0};
     std::vector<Point> points;
     Split last;
@@ -766,7 +761,7 @@ private:
           !thirdPhase(*eosV_, r.P, r.T, last.x, last.y, why))
         met.push_back(r);
     }
-    putBack_(kept);
+    kept.restore(static_cast<F&>(s_));
     if (met.size() < 2) return ended;
     std::ranges::sort(met, {}, along);
     std::string text = pa ? said(10, "PA flash: the vapour fraction ", a, " at ", end.P,
@@ -850,7 +845,7 @@ private:
     if (ended_(sofar) && refused.empty()) return metElsewhere_(sofar, a);
     // Elsewhere PA seeks the temperature at which the feed's split at Pset has the fraction,
     // SA the pressure at which that split has the entropy, and the Newton solve polishes it.
-    const FlashState start = keep_();
+    const FlashState start(static_cast<const F&>(s_));
     Split last;
     const bool pa = s_.flashMode_ == FlashMode::PA;
     const double T0 = positiveOr(s_.T.toDouble(), 300.0);
@@ -877,7 +872,7 @@ private:
         if (refused.empty()) refused = again;
       }
     }
-    putBack_(start);
+    start.restore(static_cast<F&>(s_));
     return refused.empty() ? s_.judged_(sofar.code) : refused_(std::move(refused));
   }
 

@@ -126,8 +126,6 @@ void FlashVl::estimate(const Value& P, const Value& T) try {
 
 void FlashVl::fillkvl(const Value&, const Value&, bool) {}
 
-void FlashVl::prepare_Flash_residuals() {}
-
 const Value& FlashVl::Fraction(PhaseIndex index, bool clipped) const {
   ORVAN_LOG_ADJ(3, -1, "Entered");
   // A split held on its bound is that bound in the totals too: alfa_ is fixed only to the

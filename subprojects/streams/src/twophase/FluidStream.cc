@@ -30,7 +30,6 @@
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Printed.h"
 
-using Orvan::Utility::FlashMode;
 using Orvan::Utility::to_string;
 
 namespace {

@@ -70,8 +70,6 @@ double beforeSignChange(G&& g, double v0, double g0, bool up, double lowest, dou
 // S is the stream, which grants the judge its flash's state, F its flash layer.
 template <class S, class F>
 class SplitJudge {
-  using FlashMode = Orvan::Utility::FlashMode;
-
 public:
   // z: the fluid's feed, normalised (solids aside). densityRefusal, where given: why a fluid
   // phase present sits on no root of its own equation, empty where each does.

@@ -101,13 +101,6 @@ twofluid::FluidStream<Own, F>::FluidStream(Orvan::Persistency::Defaults defaults
     : Model(defaults, id, store, parent, root), Stream(defaults, id, store, parent, root), F() {}
 
 template <class Own, class F>
-twofluid::FluidStream<Own, F>::~FluidStream() {
-  const std::string function = named_("~" + std::string(Own::className_));
-  ORVAN_LOG_AS(function.c_str(), 3, "Entered with " << this->id());
-  ORVAN_LOG_AS(function.c_str(), 4, "Done");
-}
-
-template <class Own, class F>
 std::string twofluid::FluidStream<Own, F>::named_(std::string_view member) {
   return std::string(Own::className_) + "<F>::" + std::string(member) + "()";
 }

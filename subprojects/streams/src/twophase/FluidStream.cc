@@ -30,8 +30,6 @@
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Printed.h"
 
-using Orvan::Utility::to_string;
-
 namespace {
 
 // A Newton step that puts the vapour fraction on a bound from inside empties a phase, whose

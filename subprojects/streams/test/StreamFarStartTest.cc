@@ -30,10 +30,12 @@ std::unique_ptr<Stream> stream(const char* type, const std::vector<double>& z, d
   return s;
 }
 
-// A stream given b's specification in mode (RT or SA), started at PA and TA, calculated.
+// A stream given b's specification in mode (RT or SA), started at PA and TA (repeated: from
+// its PT flash there), calculated.
 std::unique_ptr<Stream> from(const char* type, const std::vector<double>& z, Stream& b,
-                             const std::string& mode, double PA, double TA) {
+                             const std::string& mode, double PA, double TA, bool repeated = false) {
   auto s = stream(type, z, PA, TA);
+  if (repeated) s->go(Calculatable::sequential, 0);
   if (mode == "RT") {
     s->T = b.T;
     total(*s).v = total(b).v;
@@ -42,6 +44,7 @@ std::unique_ptr<Stream> from(const char* type, const std::vector<double>& z, Str
     dynamic_cast<Phase::Mass&>(s->at("Vphase")).fraction = Value(teststreams::vapourFraction(b));
   }
   s->flashoption = mode;
+  s->resetErrors();
   s->go(Calculatable::sequential, 0);
   return s;
 }
@@ -52,11 +55,12 @@ struct FarStart {
   double TB, PB, TA, PA;
   // Where given, the specification is met again at this pressure: the refusal names both.
   double again = 0.0;
+  bool repeated = false;
 };
 
 void PrintTo(const FarStart& c, std::ostream* os) {
   *os << c.mode << " z" << c.z << " B " << c.TB << " K " << c.PB << " Pa from " << c.TA << " K "
-      << c.PA << " Pa";
+      << c.PA << " Pa" << (c.repeated ? " repeated" : "");
 }
 
 class FarStartState : public teststreams::WithKernelComponents,
@@ -69,7 +73,7 @@ TEST_P(FarStartState, IsMetOrNamed) {
   auto b = stream(pr, z, c.PB, c.TB);
   b->go(Calculatable::sequential, 0);
   ASSERT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
-  auto s = from(pr, z, *b, c.mode, c.PA, c.TA);
+  auto s = from(pr, z, *b, c.mode, c.PA, c.TA, c.repeated);
   if (c.again > 0.0) {
     // The verdict carries the states' pressures: both named, to 1e-5 of P (where the fraction
     // barely moves along T, z0 near 200 K at 3e-8 per K, the solver's tolerance fixes the
@@ -96,7 +100,11 @@ const double P1 = 1e4 * std::pow(3000.0, 0.25), P2 = 1e4 * std::sqrt(3000.0),
 // and 3000 times below and 55 times above their start, beyond the first search's factor of
 // ten, and z5's at 4.05 MPa from 74 kPa, where the feed splits at its fraction at no pressure
 // below 2.5 MPa. z0's at 547.7 kPa, whose fraction moves 3e-8 per K there, is met at 200 K and
-// again by a split with its entropy at 796.7 kPa. z6's at 4.05 MPa from 74 kPa, whose search
+// again at 804.057 kPa and 218.373 K (a fresh PT flash there: the fraction to 6e-15, the
+// entropy to 3e-11 of it; at 796.7 kPa and 217.917 K, the entropy to 5e-11, the fraction 7e-8
+// below), from 550 K and repeated from 210 K: that flash meets 804.057 kPa first, and the walk
+// down from it steps from 767 kPa, on the fraction's curve (which goes on to some 540 kPa), to
+// 502.5 kPa, a jump 5e-7 off the fraction. z6's at 4.05 MPa from 74 kPa, whose search
 // starts beside a jump of the fraction (a split 1e-3 off it at 148 kPa). z6's at 258.33 K (4.05
 // and 30 MPa) and at 316.67 K and 30 MPa lie where the fraction falls along T, whose rising
 // side holds no state: at 4.05 MPa its entropy is met again at 14.81 and 77.10 MPa; at 30 MPa
@@ -113,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FarStart{"SA", 0, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4},
                       FarStart{"SA", 0, 375.0, P3, 375.0, P1},
                       FarStart{"SA", 5, 200.0, P3, 550.0, P1},
-                      FarStart{"SA", 0, 200.0, P2, 550.0, P2, 796746.1},
+                      FarStart{"SA", 0, 200.0, P2, 550.0, P2, 804057.07},
+                      FarStart{"SA", 0, 200.0, P2, 210.0, P2, 804057.07, true},
                       FarStart{"SA", 6, 950.0 / 3.0, P3, 1300.0 / 3.0, P1},
                       FarStart{"SA", 6, 775.0 / 3.0, P3, 1475.0 / 3.0, P1, 14813660.4},
                       FarStart{"SA", 6, 775.0 / 3.0, 3e7, 1475.0 / 3.0, 1e4, 2592627.1},
@@ -210,7 +219,8 @@ TEST_P(FromTheMirror, DISABLED_EachMeetsItsStateOrFails) {
 }
 
 // In each cubic the water-rich z6's SAs whose states lie where the fraction falls along T are
-// met (316.67 K, 30 MPa) or refused naming their states (258.33 K at 4.05 and at 30 MPa).
+// met (316.67 K, 30 MPa) or refused naming their states (258.33 K at 4.05 and at 30 MPa). In
+// PC-SAFT z6's at 200 K and 4.05 MPa is refused naming it and 4.7157 MPa and 200.0965 K.
 INSTANTIATE_TEST_SUITE_P(
     EquationsOfState, FromTheMirror,
     ::testing::Values(MirrorType{"StreamPengRobinsonLiquidVapor", Set::kernel,
@@ -218,7 +228,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MirrorType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel,
                                  &teststreams::kernelCompositions, 240, 0, 0, 31, 7, 0, 0},
                       MirrorType{"StreamPcsaftLiquidVapor", Set::pcsaft,
-                                 &teststreams::kernelCompositions, 243, 0, 0, 8, 4, 0, 0},
+                                 &teststreams::kernelCompositions, 243, 0, 0, 7, 5, 0, 0},
                       MirrorType{"StreamGerg2004LiquidVapor", Set::gerg,
                                  &teststreams::gergCompositions, 245, 0, 0, 4, 4, 0, 0}),
     [](const ::testing::TestParamInfo<MirrorType>& info) { return std::string(info.param.type); });

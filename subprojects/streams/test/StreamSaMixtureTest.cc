@@ -13,10 +13,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "FlashSweep.h"
+#include "GridCompositions.h"
 #include "SaBack.h"
 #include "StreamChecks.h"
 #include "orvan/streams/FlashOutcome.h"
@@ -29,6 +32,7 @@ namespace {
 
 const char* const pr = "StreamPengRobinsonLiquidVapor";
 const char* const srk = "StreamKwongRedlichSoaveLiquidVapor";
+const char* const pcsaft = "StreamPcsaftLiquidVapor";
 
 struct Counts {
   int states = 0, sa = 0, right = 0, refused = 0, failed = 0, wrong = 0;
@@ -50,9 +54,9 @@ void fractionOf(Stream& s, double alfa, const char* mode) {
 // the entropy within 1e-7 of Sset relative to it. Both flashes meet their rows to the
 // tolerance (1e-8) alone, and a split's fraction that far off moves its entropy by about
 // twice that (CO2/CH4 70/30 at 2 MPa and 0.7: 1.6e-8 in the fraction).
-bool ptAgrees(const char* type, const std::vector<double>& z, Stream& b, double alfa, double Sset,
-              std::string& why) {
-  auto p = teststreams::pt(type, b.P.toDouble(), b.T.toDouble(), z);
+bool ptAgrees(const char* type, const std::vector<double>& z, double P, double T, double alfa,
+              double Sset, std::string& why) {
+  auto p = teststreams::pt(type, P, T, z);
   std::string thrown;
   if (!teststreams::runFlash(*p, thrown) || !p->errors.value.empty()) {
     why = "its PT flash fails " + thrown + teststreams::messages(*p);
@@ -100,7 +104,8 @@ void saBack(const char* type, const std::vector<double>& z, double P, double T0,
       std::string why = thrown;
       const double r = ended ? teststreams::largestResidual(*b) : NAN;
       if (ended && r <= teststreams::flashTolerance(*b) &&
-          teststreams::vapourFraction(*b) == alfa && ptAgrees(type, z, *b, alfa, Sset, why)) {
+          teststreams::vapourFraction(*b) == alfa &&
+          ptAgrees(type, z, b->P.toDouble(), b->T.toDouble(), alfa, Sset, why)) {
         ++c.right;
         if (shift != 0.0) continue;
         if (std::fabs(b->T.toDouble() - Ta) <= 1e-4 &&
@@ -170,8 +175,8 @@ TEST_F(SaMixture, CubicCarbonDioxideMethaneComesBackFromEitherSide) {
 // entropy).
 TEST_F(SaMixture, CubicSplitWhoseEntropyIsMetAtSeveralPressuresIsRefusedNamingEach) {
   struct Case {
-    double co2, P, Ta;       // the feed's CO2, the PA end's pressure and temperature
-    double Pn[3], Tn[3];     // the states named, by pressure
+    double co2, P, Ta;          // the feed's CO2, the PA end's pressure and temperature
+    double Pn[3], Tn[3];        // the states named, by pressure
     std::vector<double> sides;  // the SA's starts: (1.1 P, T + 3 K) and (0.9 P, T - 3 K)
   };
   const Case cases[] = {
@@ -212,10 +217,57 @@ TEST_F(SaMixture, CubicSplitWhoseEntropyIsMetAtSeveralPressuresIsRefusedNamingEa
         ASSERT_TRUE(teststreams::runFlash(*c, thrown) && c->errors.value.empty())
             << thrown << teststreams::messages(*c);
         std::string why;
-        EXPECT_TRUE(ptAgrees(pr, z, *c, alfa, Sset, why)) << why;
+        EXPECT_TRUE(ptAgrees(pr, z, c->P.toDouble(), c->T.toDouble(), alfa, Sset, why)) << why;
         EXPECT_NEAR(c->T.toDouble(), k.Tn[i], 0.01);
       }
     }
+  }
+}
+
+// The water-rich kernel feed (CO2/CH4/water 5/5/90) at 10 kPa and 200 K splits at 0.09999946,
+// a fraction flat in T (2.5e-7 per K): a temperature within 1e-7 of it can lie 0.35 K off its
+// curve. The state is met by SA from the mirror start (30 MPa, 550 K). A point just above it
+// (in PR 10,256.96 Pa and 200.053 K) has a fresh PT flash with the state's entropy (2e-11
+// relative) and a fraction 9e-8 below, yet it is no state: at that pressure the fraction's
+// curve lies 0.34 K higher and the split's entropy there 136 J/(kmol*K) above the state's.
+TEST_F(SaMixture, WaterRichSplitFlatInTemperatureIsMetFromAfar) {
+  struct Case {
+    const char* type;
+    double alfa;           // the split's fraction
+    double Pnear, Tnear;   // off the curve, at the end's entropy
+    double Tcurve, above;  // the curve's T at Pnear and its entropy less the end's
+  };
+  const Case cases[] = {{pr, 0.09999946, 10256.95744, 200.0528193, 200.3940, 136.47},
+                        {srk, 0.09999963, 10254.86017, 200.0487253, 200.3873, 145.57}};
+  const std::vector<double>& z = teststreams::kernelCompositions[6];
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.type);
+    auto b = teststreams::pt(k.type, 1e4, 200.0, z);
+    ASSERT_TRUE(b->errors.value.empty()) << teststreams::messages(*b);
+    const double alfa = teststreams::vapourFraction(*b), Sset = total(*b).S.toDouble();
+    EXPECT_NEAR(alfa, k.alfa, 1e-8);
+    auto s = fresh(k.type, z, 3e7, 550.0);
+    total(*s).S = Value(Sset, "J/(kmol*K)");
+    fractionOf(*s, alfa, "SA");
+    std::string thrown;
+    ASSERT_TRUE(teststreams::runFlash(*s, thrown)) << thrown;
+    EXPECT_TRUE(s->errors.value.empty()) << teststreams::messages(*s);
+    EXPECT_NEAR(s->P.toDouble(), 1e4, 1e-7 * 1e4);
+    EXPECT_NEAR(s->T.toDouble(), 200.0, 1e-4);
+    // Off the curve: the fraction within 1e-7, the entropy within 1e-9 relative.
+    auto near = teststreams::pt(k.type, k.Pnear, k.Tnear, z);
+    ASSERT_TRUE(near->errors.value.empty()) << teststreams::messages(*near);
+    EXPECT_LT(std::fabs(teststreams::vapourFraction(*near) - alfa), 1e-7);
+    EXPECT_NEAR(total(*near).S.toDouble(), Sset, 1e-9 * std::fabs(Sset));
+    // On the curve at that pressure (PA, then a fresh PT flash at its end).
+    auto c = fresh(k.type, z, k.Pnear, 200.0);
+    fractionOf(*c, alfa, "PA");
+    ASSERT_TRUE(teststreams::runFlash(*c, thrown) && c->errors.value.empty())
+        << thrown << teststreams::messages(*c);
+    EXPECT_NEAR(c->T.toDouble(), k.Tcurve, 1e-3);
+    auto on = teststreams::pt(k.type, k.Pnear, c->T.toDouble(), z);
+    EXPECT_NEAR(teststreams::vapourFraction(*on), alfa, 1e-9);
+    EXPECT_NEAR(total(*on).S.toDouble() - Sset, k.above, 0.1);
   }
 }
 
@@ -250,6 +302,94 @@ TEST_F(SaMixture, DISABLED_OverCompositionsAndEntropies) {
     EXPECT_GE(c.right, t.right);
     EXPECT_GE(c.back, t.back);
   }
+}
+
+// PC-SAFT's water-rich kernel feed (z6) at 200 K and P: where P is near 4.05 MPa its split's
+// vapour fraction barely moves along T (at 4.05 MPa 0.0482 at 200 K, least near 205 K, met again
+// at 210.06 K), and the fraction's curve in (T, P) folds back along P just below, near 4.01 MPa
+// for the fraction at 4.05 MPa, near 3.98 MPa for that at 4.0 MPa. Along that curve the split's
+// entropy falls and rises again: the state at 4.05 MPa and 200 K has its entropy and fraction
+// again at 4.7157 MPa and 200.0965 K.
+class SaPcsaftFold : public teststreams::WithPcsaftKernel {
+protected:
+  // SA at the entropy and fraction of the split at (P, 200 K), started from (P, T0): empty
+  // where it is refused as met by two states, the split among them, each of which a fresh PT
+  // flash at its own pressure and temperature finds with the fraction (1e-6) and the entropy
+  // (1e-7 relative); else what it did. states: those named, by pressure.
+  std::string refusedNamingTwo(double P, double T0,
+                               std::vector<std::pair<double, double>>& states) {
+    const std::vector<double>& z = teststreams::kernelCompositions[6];
+    auto b = teststreams::pt(pcsaft, P, 200.0, z);
+    if (!b->errors.value.empty()) return "its PT flash fails " + teststreams::messages(*b);
+    const double alfa = teststreams::vapourFraction(*b), Sset = total(*b).S.toDouble();
+    auto s = fresh(pcsaft, z, P, T0);
+    total(*s).S = Value(Sset, "J/(kmol*K)");
+    fractionOf(*s, alfa, "SA");
+    std::string thrown;
+    if (!teststreams::runFlash(*s, thrown)) return "thrown " + thrown;
+    const FlashOutcome& o = s->outcome();
+    states.clear();
+    if (o.kind != FlashOutcome::Kind::metSeveralTimes || s->errors.value.empty())
+      return "ended at " + std::to_string(s->P.toDouble()) + " Pa, " +
+             std::to_string(s->T.toDouble()) + " K: " + o.message;
+    // "... at the vapour fraction a: P Pa and T K, P Pa and T K (why)"
+    std::istringstream in(o.message.substr(o.message.find(": ", o.message.find("fraction")) + 2));
+    double Pn = NAN, Tn = NAN;
+    std::string pa, et, k;
+    while (in >> Pn >> pa >> et >> Tn >> k) {
+      states.emplace_back(Pn, Tn);
+      if (k != "K,") break;
+    }
+    if (states.size() != 2 || o.states.size() != 2) return "named " + o.message;
+    std::string why = "named " + o.message;
+    bool own = false;
+    for (const auto& [Pm, Tm] : states) {
+      own = own || (std::fabs(Pm / P - 1.0) <= 1e-6 && std::fabs(Tm - 200.0) <= 1e-4);
+      if (!ptAgrees(pcsaft, z, Pm, Tm, alfa, Sset, why)) return why;
+    }
+    return own ? std::string() : why;
+  }
+};
+
+// The split at 4.05 MPa and 200 K (fraction 0.0482) with its entropy again at 4.7157 MPa and
+// 200.0965 K: SA there from 200.5 to 220 K and from 190 K names both (the split's walk along P
+// from the one passes the other within its first step, and closes in on the fold to within
+// 1 % of it), and no dense fluid the vapour phase cannot hold (6.6 GPa and 209.07 K).
+TEST_F(SaPcsaftFold, SplitMetAgainAboveItsFoldIsRefusedNamingBoth) {
+  const double P = 1e4 * std::pow(3000.0, 0.75);
+  for (const double T0 : {200.5, 210.0, 220.0, 190.0}) {
+    SCOPED_TRACE(T0);
+    std::vector<std::pair<double, double>> states;
+    EXPECT_EQ(refusedNamingTwo(P, T0, states), "");
+    ASSERT_EQ(states.size(), 2u);
+    EXPECT_NEAR(states[0].first, P, 1e-6 * P);
+    EXPECT_NEAR(states[0].second, 200.0, 1e-4);
+    EXPECT_NEAR(states[1].first, 4.7157e6, 100.0);
+    EXPECT_NEAR(states[1].second, 200.0965, 1e-4);
+  }
+}
+
+// Around it (a minute): from 185 to 225 K in 5 K steps at 4.05 MPa, and from 190 and 200.5 K
+// at 3.99 to 4.1 MPa, whose splits lie 0.3 to 2.5 % above their folds: each SA refused naming
+// its split and the second state above it (4.69 to 4.74 MPa, 200.09 to 200.11 K).
+TEST_F(SaPcsaftFold, DISABLED_AroundTheFold) {
+  struct Start {
+    double P, T0;
+  };
+  std::vector<Start> starts;
+  const double P = 1e4 * std::pow(3000.0, 0.75);
+  for (int k = 0; k <= 8; ++k) starts.push_back({P, 185.0 + 5.0 * k});
+  for (const double Pk : {3.99e6, 4.0e6, 4.02e6, 4.08e6, 4.1e6})
+    for (const double T0 : {190.0, 200.5}) starts.push_back({Pk, T0});
+  int refused = 0;
+  for (const Start& s : starts) {
+    std::vector<std::pair<double, double>> states;
+    const std::string why = refusedNamingTwo(s.P, s.T0, states);
+    EXPECT_EQ(why, "") << s.P << " Pa from " << s.T0 << " K";
+    refused += why.empty() && states[1].first > 4.69e6 && states[1].first < 4.75e6 ? 1 : 0;
+  }
+  EXPECT_EQ(starts.size(), 19u);
+  EXPECT_EQ(refused, 19);
 }
 
 }  // namespace

@@ -32,7 +32,6 @@ public:
   void estimate(const Value& P, const Value& T) override;
   // Refreshes the K-values; constant K-values here.
   virtual void fillkvl(const Value& P, const Value& T, bool all);
-  void prepare_Flash_residuals() override;
   const Value& Fraction(Orvan::Utility::PhaseIndex index, bool clipped) const override;
   Vector X(Orvan::Utility::PhaseIndex index) const override;
   const Value& Sumx(Orvan::Utility::PhaseIndex index) const override;

@@ -101,7 +101,7 @@ protected:
 
   FluidStream(Orvan::Persistency::Defaults defaults, uint32_t id, Persistency* store,
               Persistent* parent, Persistent* root);
-  ~FluidStream() override;
+  ~FluidStream() override = default;
   // The signature text of Own's member (Own::className_) that heads its log lines and trails.
   static std::string named_(std::string_view member);
   // The absent phase of the state evaluated that has no root of its kind, held at the end

@@ -25,7 +25,6 @@
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::PhaseIndex;
-using Orvan::Utility::to_string;
 
 using twofluid::idx;
 

@@ -18,7 +18,6 @@
 
 using Orvan::Utility::FlashMode;
 using Orvan::Utility::PhaseIndex;
-using Orvan::Utility::to_string;
 using twofluid::idx;
 
 namespace {
@@ -125,8 +124,6 @@ void FlashVl::estimate(const Value& P, const Value& T) try {
 }
 
 void FlashVl::fillkvl(const Value&, const Value&, bool) {}
-
-void FlashVl::prepare_Flash_residuals() {}
 
 const Value& FlashVl::Fraction(PhaseIndex index, bool clipped) const {
   ORVAN_LOG_ADJ(3, -1, "Entered");

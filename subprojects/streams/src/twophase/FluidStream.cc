@@ -30,9 +30,6 @@
 #include "orvan/utility/SmartEnumerator.h"
 #include "orvan/value/Printed.h"
 
-using Orvan::Utility::FlashMode;
-using Orvan::Utility::to_string;
-
 namespace {
 
 // A Newton step that puts the vapour fraction on a bound from inside empties a phase, whose
@@ -100,13 +97,6 @@ template <class Own, class F>
 twofluid::FluidStream<Own, F>::FluidStream(Orvan::Persistency::Defaults defaults, uint32_t id,
                                            Persistency* store, Persistent* parent, Persistent* root)
     : Model(defaults, id, store, parent, root), Stream(defaults, id, store, parent, root), F() {}
-
-template <class Own, class F>
-twofluid::FluidStream<Own, F>::~FluidStream() {
-  const std::string function = named_("~" + std::string(Own::className_));
-  ORVAN_LOG_AS(function.c_str(), 3, "Entered with " << this->id());
-  ORVAN_LOG_AS(function.c_str(), 4, "Done");
-}
 
 template <class Own, class F>
 std::string twofluid::FluidStream<Own, F>::named_(std::string_view member) {
@@ -181,13 +171,8 @@ void twofluid::FluidStream<Own, F>::precompute_isIdeal() {
   if constexpr (!std::is_base_of_v<FlashLlTx, F>)
     if (!this->isIdeal()) {
       this->setIdeal(true);
-      try {
-        solveFlash(false, std::fabs(Tphase->totalFlow().toDouble()) <= this->minFlow_);
-      } catch (...) {
-        this->setIdeal(false);
-        throw;
-      }
-      this->setIdeal(false);
+      BOOST_SCOPE_EXIT_ALL(this) { this->setIdeal(false); };
+      solveFlash(false, std::fabs(Tphase->totalFlow().toDouble()) <= this->minFlow_);
     }
   ORVAN_LOG_AS(function.c_str(), 4, "Done");
 }

@@ -70,8 +70,6 @@ double beforeSignChange(G&& g, double v0, double g0, bool up, double lowest, dou
 // S is the stream, which grants the judge its flash's state, F its flash layer.
 template <class S, class F>
 class SplitJudge {
-  using FlashMode = Orvan::Utility::FlashMode;
-
 public:
   // z: the fluid's feed, normalised (solids aside). densityRefusal, where given: why a fluid
   // phase present sits on no root of its own equation, empty where each does.
@@ -134,11 +132,6 @@ private:
     return polished;
   }
 
-  FlashState keep_() const { return FlashState(static_cast<const F&>(s_)); }
-  // The kept state, which the models then hold again.
-  void putBack_(const FlashState& kept) { kept.restore(static_cast<F&>(s_)); }
-
-  std::size_t n_() const { return idx(NCOMPONENTS); }
   // Why the flash's vapour (or liquid) lies off its own stable branch, empty where it does not.
   std::string offBranch_(bool vapour) const {
     const auto index = vapour ? s_.vphaseIndex_ : s_.lphaseIndex_;
@@ -200,8 +193,8 @@ private:
 
   // The phases' compositions as the flash holds them: the liquid's x, the vapour's y.
   std::pair<std::vector<double>, std::vector<double>> compositions_() const {
-    std::vector<double> x(n_()), y(n_());
-    for (std::size_t i = 0; i < n_(); ++i) {
+    std::vector<double> x(idx(NCOMPONENTS)), y(idx(NCOMPONENTS));
+    for (std::size_t i = 0; i < idx(NCOMPONENTS); ++i) {
       x[i] = s_.x_[i].toDouble();
       y[i] = s_.y_[i].toDouble();
     }
@@ -300,7 +293,7 @@ private:
     if (stands_(sofar)) return sofar;
     const bool converged = ended_(sofar);
     // The Newton flash's end, which keeps its own verdict where it failed.
-    const FlashState start = keep_();
+    const FlashState start(static_cast<const F&>(s_));
     // The split at (P, T), installed, and the residual of the specification there.
     Split last;
     auto residualAt = [&](double P, double T, std::size_t row, double& g) {
@@ -335,7 +328,7 @@ private:
       if (std::isfinite(near)) placed = solve1d(near, lowest, highest, true, false, 2);
     }
     if (!placed) {
-      putBack_(start);
+      start.restore(static_cast<F&>(s_));
       return converged ? refused_(
                              "flash: the end is not the phase split of the fluid at its "
                              "state, and no phase split meets the specification")
@@ -355,7 +348,7 @@ private:
       // Near a critical point of the mixture the substitution contracts slowly: every fifth
       // step is taken past its dominant eigenvalue lambda, by lambda / (1 - lambda) of it.
       const int first = s_.solver_.size() - NCOMPONENTS;
-      std::vector<double> step(n_(), 0.0), before(n_(), 0.0);
+      std::vector<double> step(idx(NCOMPONENTS), 0.0), before(idx(NCOMPONENTS), 0.0);
       for (int it = 0; it < 300; ++it) {
         double worst = 0.0, same = 0.0, cross = 0.0;
         for (int i = 0; i < NCOMPONENTS; ++i) {
@@ -403,7 +396,7 @@ private:
   // Why the state the flash holds is not the feed's split at the specified vapour fraction,
   // empty where it is.
   std::string fractionRefused_() {
-    const std::size_t n = n_();
+    const std::size_t n = idx(NCOMPONENTS);
     const double a = s_.alfa_.toDouble(), P = s_.P_.toDouble(), T = s_.T_.toDouble();
     const auto [x, y] = compositions_();
     const double sumx = std::accumulate(x.begin(), x.end(), 0.0);
@@ -467,7 +460,7 @@ private:
   // inside it), a one-phase split counting as +1 or -1: Newton's method from T0 and slope,
   // else bracketed from T0 and closed to 1e-12 or 1e-9 of T. NaN where none; last the split.
   double fractionTemperature_(double P, double T0, double a, double inside, Split& last,
-                              double* slope, bool* falling = nullptr) {
+                              double* slope, bool* falling = nullptr, bool exact = false) {
     const bool bound = a <= 0.0 || a >= 1.0;
     const bool onlyFalling = falling != nullptr && *falling && !bound;
     const double target = a <= 0.0 ? inside : a >= 1.0 ? 1.0 - inside : a;
@@ -505,9 +498,9 @@ private:
         if (down && !onlyFalling) *slope = NAN;
         double T = newtonInInverseT(g, T0, lowest, highest, enough, slope);
         // A fraction flat in T (3e-8 per K) leaves T kelvins off at |da| < 1e-7: on to 1e-9 of T,
-        // and, off the bounds, on the falling side from a T0 taken at once, its slope not known.
+        // and, off the bounds, from a T0 taken at once on the falling side or exact, slope unknown.
         const double fine = 1e-9 * std::fabs(*slope) / T0;
-        if (std::isfinite(T) && (fine < enough || (down && !bound && std::isnan(fine))))
+        if (std::isfinite(T) && (fine < enough || ((down || exact) && !bound && std::isnan(fine))))
           T = newtonInInverseT(g, T, lowest, highest, std::fmax(fine, 1e-15), slope);
         double settled = NAN;
         if (std::isfinite(T) && g(T, settled) && std::fabs(settled) < enough && last.twoPhase) {
@@ -528,14 +521,14 @@ private:
   // with a, and its entropy row, slope the fraction's in 1/T (NaN: none yet); false where
   // there is none. T its temperature, last the split.
   bool entropyAt_(double a, double P, double guess, double& slope, Split& last, double& T,
-                  double& out, bool* falling = nullptr) {
+                  double& out, bool* falling = nullptr, bool exact = false) {
     const double inside = a <= 0.0 ? 1e-4 : a >= 1.0 ? -1e-4 : 0.0;
-    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, &slope, falling);
+    T = fractionTemperature_(P, guess * (1.0 + inside), a, 1e-4, last, &slope, falling, exact);
     if (!std::isfinite(T)) return false;
     // The row at the split's own phases, K_i = y_i / x_i: K-values from the fugacities take
     // the liquid's Z at its raw pressure, 1e-5 of the row at 0.0207 Pa (CO2/CH4, 75.6 K).
     Split own = last;
-    for (std::size_t i = 0; own.twoPhase && i < n_(); ++i)
+    for (std::size_t i = 0; own.twoPhase && i < idx(NCOMPONENTS); ++i)
       if (own.x[i] > 0.0) own.K[i] = own.y[i] / own.x[i];
     install_(P, T, own);
     s_.alfa_ = Value(a);
@@ -545,7 +538,7 @@ private:
   // The last two (ln P, T) found along P (T1 alone a start), T linear in ln P, the last slope.
   struct Along {
     double lnP1 = NAN, T1 = NAN, lnP2 = NAN, T2 = NAN, slope = NAN;
-    bool falls = false;
+    bool falls = false, exact = false;
     double guess(double lnP) const {
       return std::isfinite(lnP2) && lnP1 != lnP2 ? T1 + (T1 - T2) * (lnP - lnP1) / (lnP1 - lnP2)
                                                  : T1;
@@ -555,7 +548,8 @@ private:
   // entropyAt_ at P from along's guess, the split found joining along.
   bool entropyAlong_(double a, double P, Along& along, Split& last, double& T, double& out) {
     const double lnP = std::log(P);
-    if (!entropyAt_(a, P, along.guess(lnP), along.slope, last, T, out, &along.falls)) return false;
+    if (!entropyAt_(a, P, along.guess(lnP), along.slope, last, T, out, &along.falls, along.exact))
+      return false;
     if (lnP == along.lnP1)
       along.T1 = T;
     else
@@ -621,25 +615,20 @@ private:
   // middle one, it can cross zero and come back between them: two states the walk's steps pass
   // by (CO2/CH4 10/90 in PR at 0.7: the split at 1 MPa and 155.32 K has its entropy again at
   // 0.67 MPa, both between points at 0.65 and 1.04 MPa where the row is -3.6e-5 and -4.1e-5).
-  // So can an end whose neighbours have one sign. The turn of the parabola through the three in
-  // ln P is tried, three times at most, each time from the three points nearest it, until the
-  // row there takes the other sign; that point joins the walk (points, sorted by P).
-  void turnsBack_(double a, const Point& end, std::vector<Point>& points) {
+  // (Beside the end, the point just off it shows one.) The turn of the parabola through the
+  // three in ln P is tried, three times at most, each time from the three points nearest it,
+  // until the row there takes the other sign; that point joins the walk (points, sorted by P).
+  void turnsBack_(double a, const Point& end, std::vector<Point>& points, Split& last) {
     const auto sign = [](double g) { return g < 0.0 ? -1 : 1; };
     std::vector<Point> found;
-    const std::size_t n = points.size();
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-      // The end between points k and k + 1, else point k + 1 between its neighbours.
-      const bool atEnd = points[k].P < end.P && points[k + 1].P > end.P;
-      std::vector<Point> three{points[k], end, points[k + 1]};
-      if (!atEnd) {
-        if (k + 2 >= n || (points[k].P < end.P && points[k + 2].P > end.P)) continue;
-        three = {points[k], points[k + 1], points[k + 2]};
-        const double mid = std::fabs(three[1].g);
-        if (!(mid < std::fabs(three[0].g) && mid < std::fabs(three[2].g))) continue;
-      }
+    for (std::size_t k = 0; k + 2 < points.size(); ++k) {
+      // Point k + 1 between its neighbours, on one side of the end.
+      if (points[k].P < end.P && points[k + 2].P > end.P) continue;
+      std::vector<Point> three{points[k], points[k + 1], points[k + 2]};
+      const double mid = std::fabs(three[1].g);
+      if (!(mid < std::fabs(three[0].g) && mid < std::fabs(three[2].g))) continue;
       const int outer = sign(three[0].g);
-      if (outer != sign(three[2].g) || (!atEnd && sign(three[1].g) != outer)) continue;
+      if (outer != sign(three[2].g) || sign(three[1].g) != outer) continue;
       for (int tries = 0; tries < 3; ++tries) {
         const double u0 = std::log(three[0].P), u1 = std::log(three[1].P),
                      u2 = std::log(three[2].P);
@@ -657,17 +646,15 @@ private:
         const std::size_t i = u < u1 ? 0 : 1;
         Point m{std::exp(u), NAN, NAN};
         Along between{std::log(three[i].P), three[i].T, std::log(three[i + 1].P), three[i + 1].T};
-        Split last;
         if (!entropyAt_(a, m.P, between.guess(u), between.slope, last, m.T, m.g)) break;
         if (sign(m.g) != outer) {
           found.push_back(m);
           break;
         }
-        // The three nearest the turn, the least |g| (or the end) in the middle.
+        // The three nearest the turn, the least |g| in the middle.
         std::vector<Point> four{three[0], three[1], three[2], m};
         std::ranges::sort(four, {}, &Point::P);
-        const auto least = [&](const Point& p) { return p.P == end.P ? -1.0 : std::fabs(p.g); };
-        const std::size_t j = least(four[1]) <= least(four[2]) ? 0 : 1;
+        const std::size_t j = std::fabs(four[1].g) <= std::fabs(four[2].g) ? 0 : 1;
         three = {four[j], four[j + 1], four[j + 2]};
       }
     }
@@ -680,13 +667,15 @@ private:
   // 69.4 kPa and 134.15 K), PA's fraction along T (water 0.9 with CO2 and CH4 in SRK at 30 MPa:
   // 0.10423 at 550 K and 631.24 K). The split is followed from the end both ways to where the
   // feed no longer splits at the fraction (inside the range only: at a bound SA's walk costs
-  // seconds), each sign change of the row apart from the end's closed in on between its points,
-  // linear in ln P and T. A row that jumps (one phase, or the split onto another branch)
-  // changes its sign at no state, nor in PA at a split with a third phase or a dense vapour.
+  // seconds), SA's on the end's side of the fraction along T (z6 in PC-SAFT at 4.05 MPa and
+  // 200 K: the other's step up lands at 252 K), each sign change of the row apart from the end's
+  // closed in on between its points, linear in ln P and T, SA's T closed to 1e-9 of it (z0 in PR
+  // at 804.06 kPa was named at 796.7). A row that jumps (one phase, or the split onto another
+  // branch) changes its sign at no state, nor at a dense vapour or third phase.
   FlashOutcome metElsewhere_(const FlashOutcome& ended, double a) {
     if (!(a > 0.0 && a < 1.0)) return ended;
     const bool pa = s_.flashMode_ == FlashMode::PA;
-    const FlashState kept = keep_();
+    const FlashState kept(static_cast<const F&>(s_));
     const Point end{s_.P_.toDouble(), s_.T_.toDouble(), 0.0};
     std::vector<Point> points;
     Split last;
@@ -694,37 +683,60 @@ private:
       walkAlongT_(a, end, points);
     } else {
       const double lowest = ::Pmin.toDouble(), highest = ::Pmax.toDouble();
+      Split side;
+      const bool falls = split_(end.P, end.T + 0.1, side, false) && side.twoPhase && side.alfa < a;
       for (const double factor : {1.25, 1.0 / 1.6}) {
-        Along along{std::log(end.P), end.T};
-        auto step = [&](double P) {
+        Along along{.lnP1 = std::log(end.P), .T1 = end.T, .falls = falls, .exact = true};
+        // A point on the fraction (1; the last two older and newer, the end first), a jump of
+        // it over 1e-7 off, T where a bracket closed on it (2: the walk goes on from one; closing
+        // in, one lies beyond and guides no guess), or none (0).
+        Point older = end, newer = end;
+        auto step = [&](double P, bool walking) {
           Point p{P, NAN, NAN};
-          if (!entropyAlong_(a, P, along, last, p.T, p.g)) return false;
-          points.push_back(p);
-          return true;
+          const Along kept = along;
+          if (!entropyAlong_(a, P, along, last, p.T, p.g)) return 0;
+          const int is = std::fabs(last.alfa - a) <= 1e-7 ? 1 : walking ? 2 : 0;
+          if (is == 0) along = kept;
+          if (is == 1) older = std::exchange(newer, p);
+          if (is != 0) points.push_back(p);
+          return is;
         };
+        // Closing in on the edge or a jump along the points on the fraction (on): four halvings,
+        // four more while the row falls toward zero at the last two such points. It can cross
+        // 0.6 % inside an edge (z6 at 4.0 MPa), or at a jump's (z0 in PR at 547.7 kPa and 200 K:
+        // on the fraction at 767 kPa and down to some 540 kPa, a jump at 502.5 kPa).
+        auto closeIn = [&](double in, double out, Along on) {
+          const Along walked = std::exchange(along, on);
+          for (int k = 0; k < 8 && (k < 4 || std::fabs(newer.g) < std::fabs(older.g)); ++k) {
+            const double mid = std::sqrt(in * out);
+            (step(mid, false) == 1 ? in : out) = mid;
+          }
+          along = walked;
+        };
+        // A tenth of a step off the end the row has the sign of the end's own crossing (nearer,
+        // a fraction flat in T leaves it to chance): a first step of the other sign passed a
+        // second (z6 in PC-SAFT at 4.05 MPa: 4.7157 MPa). Exact: its T taken at once is closed
+        // (z6 in PR at 10 kPa and 200 K: 0.35 K off); the point joins along without exact.
+        step(end.P * std::pow(factor, 0.1), true);
         double P = end.P, lnStep = std::log(factor);
-        bool edge = false;
         // Up, the walk goes on to the edge or the bound (40 steps from 509 Pa stopped short of
         // a second state at 4.05 MPa); down past a factor of 40 the steps widen by half each:
         // the split's entropy there follows -R ln P of a gas nearly ideal.
-        for (int k = 0; (factor > 1.0 || k < 40) && !edge; ++k) {
+        for (int k = 0, was = 1; factor > 1.0 || k < 40; ++k) {
           if (k >= 8 && factor < 1.0) lnStep *= 1.5;
           const double next = std::clamp(P * std::exp(lnStep), lowest, highest);
           // Below the lowest temperature the models take the feed splits at no state.
           if (next == P || along.guess(std::log(next)) < ::Tmin.toDouble()) break;
-          edge = !step(next);
-          if (!edge) P = next;
-        }
-        // Each way the walk closes in on its edge, where the row can cross just inside it.
-        if (!edge) continue;
-        double beyond = std::clamp(P * std::exp(lnStep), lowest, highest);
-        for (int k = 0; k < 4; ++k) {
-          const double mid = std::sqrt(P * beyond);
-          (step(mid) ? P : beyond) = mid;
+          const Along kept = along;
+          const int now = step(next, true);
+          if (now == 0 || (now == 2 && was == 1)) closeIn(P, next, now == 0 ? along : kept);
+          if (now == 0) break;
+          P = next;
+          was = now;
         }
       }
       std::ranges::sort(points, {}, &Point::P);
-      turnsBack_(a, end, points);
+      turnsBack_(a, end, points, last);
     }
     const auto along = pa ? &Point::T : &Point::P;
     std::vector<Point> met{end};
@@ -735,7 +747,7 @@ private:
       double slope = NAN;
       auto g = [&](double u, double& out) {
         r = {p.P * std::pow(q.P / p.P, u - 1.0), p.T + (q.T - p.T) * (u - 1.0), NAN};
-        if (!pa) return entropyAt_(a, r.P, r.T, slope, last, r.T, out);
+        if (!pa) return entropyAt_(a, r.P, r.T, slope, last, r.T, out, nullptr, true);
         if (!split_(r.P, r.T, last, false)) return false;
         out = last.alfa - a;
         return true;
@@ -743,11 +755,11 @@ private:
       const double tolerance = pa ? 1e-7 : 1e-6, enough = pa ? 1e-12 : 1e-10;
       const double u = rootWithin(g, tolerance, 1.0, 1.0, 2.0, q.g > p.g, enough, enough);
       std::string why;
-      if (std::isfinite(u) && (!pa || (vapourHolds(*eosV_, r.T, last.y, last.betaV) &&
-                                       !thirdPhase(*eosV_, r.P, r.T, last.x, last.y, why))))
+      if (std::isfinite(u) && vapourHolds(*eosV_, r.T, last.y, last.betaV) &&
+          !thirdPhase(*eosV_, r.P, r.T, last.x, last.y, why))
         met.push_back(r);
     }
-    putBack_(kept);
+    kept.restore(static_cast<F&>(s_));
     if (met.size() < 2) return ended;
     std::ranges::sort(met, {}, along);
     std::string text = pa ? said(10, "PA flash: the vapour fraction ", a, " at ", end.P,
@@ -831,7 +843,7 @@ private:
     if (ended_(sofar) && refused.empty()) return metElsewhere_(sofar, a);
     // Elsewhere PA seeks the temperature at which the feed's split at Pset has the fraction,
     // SA the pressure at which that split has the entropy, and the Newton solve polishes it.
-    const FlashState start = keep_();
+    const FlashState start(static_cast<const F&>(s_));
     Split last;
     const bool pa = s_.flashMode_ == FlashMode::PA;
     const double T0 = positiveOr(s_.T.toDouble(), 300.0);
@@ -858,7 +870,7 @@ private:
         if (refused.empty()) refused = again;
       }
     }
-    putBack_(start);
+    start.restore(static_cast<F&>(s_));
     return refused.empty() ? s_.judged_(sofar.code) : refused_(std::move(refused));
   }
 

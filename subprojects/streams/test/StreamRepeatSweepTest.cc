@@ -9,9 +9,9 @@
 // their errors agree. What differs is an end of the start from the last state: another end
 // of a solve from another start (within the solver's tolerance, or at another state of the
 // specification). PC-SAFT's water-rich SA of its split at 200 K and 4.05 MPa, whose
-// fraction 0.0482 barely moves along T, is met on both sides at B, though its entropy at that
-// fraction is met again at 4.7157 MPa and 200.0965 K (a fresh PT flash there: the fraction to
-// 1.4e-11, the entropy to 1e-10 of it), which neither names.
+// fraction 0.0482 barely moves along T, has its entropy at that fraction again at 4.7157 MPa
+// and 200.0965 K (a fresh PT flash there: the fraction to 1.4e-11, the entropy to 1e-10 of
+// it): both sides refuse it naming the two.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RepeatType{"StreamPengRobinsonLiquidVapor", Set::kernel, kernelCompositions, 0, 0, 31},
         RepeatType{"StreamKwongRedlichSoaveLiquidVapor", Set::kernel, kernelCompositions, 0, 0, 36},
-        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 0, 0, 16},
+        RepeatType{"StreamPcsaftLiquidVapor", Set::pcsaft, kernelCompositions, 0, 0, 15},
         RepeatType{"StreamGerg2004LiquidVapor", Set::gerg, gergCompositions, 0, 0, 8}),
     [](const ::testing::TestParamInfo<RepeatType>& info) { return std::string(info.param.type); });
 

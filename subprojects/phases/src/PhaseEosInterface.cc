@@ -181,12 +181,46 @@ void EosInterface::carry(Value& to, const Value& from) {
   std::construct_at(&to, from);
 }
 
-void EosInterface::carry(std::vector<Value>& to, const std::vector<Value>& from) {
-  if (to.size() != from.size()) {
-    to = std::vector<Value>(from);
-    return;
+namespace {
+
+// Nothing but a number and a unit: no slot bit, no pair store, no flag, in the dense form
+// (the sparse one keeps the pair stores a full copy would leave).
+[[gnu::always_inline]] inline bool numberAlone(const Value& v) {
+  return !BaseActive::sparse() && !v.value().hasPairs() && !v.value().isGenericActive() &&
+         !v.input() && !v.output() && slotBits(v, 0) == 0;
+}
+
+}  // namespace
+
+void EosInterface::keep(KeptValue& to, const Value& from) {
+  to.plain = numberAlone(from);
+  if (to.plain) [[likely]] {
+    to.number = from.toDouble();
+    to.unit = from.packedUnit();
+  } else {
+    carry(to.full, from);
   }
-  for (std::size_t i = 0; i < from.size(); ++i) carry(to[i], from[i]);
+}
+
+void EosInterface::putBack(Value& to, const KeptValue& from) {
+  if (!from.plain) {
+    carry(to, from.full);
+  } else if (to.packedUnit() == from.unit && numberAlone(to)) [[likely]] {
+    // What the copy would write: its number, and zero slots over zero slots.
+    to.value_rw().Val() = from.number;
+  } else {
+    carry(to, Value(from.number, from.unit));
+  }
+}
+
+void EosInterface::keep(std::vector<KeptValue>& to, const std::vector<Value>& from) {
+  to.resize(from.size());
+  for (std::size_t i = 0; i < from.size(); ++i) keep(to[i], from[i]);
+}
+
+void EosInterface::putBack(std::vector<Value>& to, const std::vector<KeptValue>& from) {
+  if (to.size() != from.size()) to = std::vector<Value>(from.size());
+  for (std::size_t i = 0; i < from.size(); ++i) putBack(to[i], from[i]);
 }
 
 namespace {
@@ -252,21 +286,21 @@ void EosInterface::FormedFrom::carryFrom(const FormedFrom& other) {
 
 void EosInterface::keepState_() {
   kept_.formedFrom.carryFrom(formedFrom_);
-  carry(kept_.beta, beta_);
-  carry(kept_.Pcalc, Pcalc_);
-  carry(kept_.Pcm, Pcm_);
-  carry(kept_.dpdbeta, dpdbeta_);
-  carry(kept_.betac, betac_);
+  keep(kept_.beta, beta_);
+  keep(kept_.Pcalc, Pcalc_);
+  keep(kept_.Pcm, Pcm_);
+  keep(kept_.dpdbeta, dpdbeta_);
+  keep(kept_.betac, betac_);
   kept_.pcalcBeta = pcalcBeta_;
 }
 
 void EosInterface::putBackState_() {
   formedFrom_.carryFrom(kept_.formedFrom);
-  carry(beta_, kept_.beta);
-  carry(Pcalc_, kept_.Pcalc);
-  carry(Pcm_, kept_.Pcm);
-  carry(dpdbeta_, kept_.dpdbeta);
-  carry(betac_, kept_.betac);
+  putBack(beta_, kept_.beta);
+  putBack(Pcalc_, kept_.Pcalc);
+  putBack(Pcm_, kept_.Pcm);
+  putBack(dpdbeta_, kept_.dpdbeta);
+  putBack(betac_, kept_.betac);
   pcalcBeta_ = kept_.pcalcBeta;
 }
 

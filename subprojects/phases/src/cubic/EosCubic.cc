@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -38,21 +36,6 @@ void requireFinite(double v, const char* function, const char* what, double beta
 void requireFinite(const Value& v, const char* function, const char* what, const Value& beta,
                    const Value& B, const std::string& component = "") {
   requireFinite(v.toDouble(), function, what, beta.toDouble(), B.toDouble(), component);
-}
-
-// The bits of v's dense derivative slots ORed together and shifted left by shift: by 1 the
-// sign drops out, and the result is 0 exactly where every slot is +0.0 or -0.0. Two slots to
-// a register.
-[[gnu::always_inline]] inline std::uint64_t slotBits(const Value& v, int shift) {
-  using Bits = std::uint64_t __attribute__((vector_size(16)));
-  static_assert(BaseActive::denseSlots == 6);
-  const double* d = v.value().denseDerivatives();
-  Bits s0, s1, s2;
-  std::memcpy(&s0, d, sizeof s0);
-  std::memcpy(&s1, d + 2, sizeof s1);
-  std::memcpy(&s2, d + 4, sizeof s2);
-  const Bits all = (s0 | s1 | s2) << shift;
-  return all[0] | all[1];
 }
 
 [[gnu::noinline]] bool pairsConstant(const Value& v) {
@@ -287,39 +270,39 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
 
 void Interface::keepState_() {
   EosInterface::keepState_();
-  carry(kept_.sqrtai, sqrtai_);
-  carry(kept_.dsqrtai, dsqrtai_);
-  carry(kept_.d2sqrtai, d2sqrtai_);
-  carry(kept_.daidT, daidT_);
-  carry(kept_.d2aidT2, d2aidT2_);
-  carry(kept_.amixi, amixi_);
-  carry(kept_.damixidT, damixidT_);
-  carry(kept_.d2amixidT2, d2amixidT2_);
-  carry(kept_.lnphiBase, lnphiBase_);
-  carry(kept_.f, f_);
-  carry(kept_.A, A_);
-  carry(kept_.dAdT, dAdT_);
-  carry(kept_.d2AdT2, d2AdT2_);
-  carry(kept_.B, B_);
+  keep(kept_.sqrtai, sqrtai_);
+  keep(kept_.dsqrtai, dsqrtai_);
+  keep(kept_.d2sqrtai, d2sqrtai_);
+  keep(kept_.daidT, daidT_);
+  keep(kept_.d2aidT2, d2aidT2_);
+  keep(kept_.amixi, amixi_);
+  keep(kept_.damixidT, damixidT_);
+  keep(kept_.d2amixidT2, d2amixidT2_);
+  keep(kept_.lnphiBase, lnphiBase_);
+  keep(kept_.f, f_);
+  keep(kept_.A, A_);
+  keep(kept_.dAdT, dAdT_);
+  keep(kept_.d2AdT2, d2AdT2_);
+  keep(kept_.B, B_);
   kept_.plainT = plainT_;
 }
 
 void Interface::putBackState_() {
   EosInterface::putBackState_();
-  carry(sqrtai_, kept_.sqrtai);
-  carry(dsqrtai_, kept_.dsqrtai);
-  carry(d2sqrtai_, kept_.d2sqrtai);
-  carry(daidT_, kept_.daidT);
-  carry(d2aidT2_, kept_.d2aidT2);
-  carry(amixi_, kept_.amixi);
-  carry(damixidT_, kept_.damixidT);
-  carry(d2amixidT2_, kept_.d2amixidT2);
-  carry(lnphiBase_, kept_.lnphiBase);
-  carry(f_, kept_.f);
-  carry(A_, kept_.A);
-  carry(dAdT_, kept_.dAdT);
-  carry(d2AdT2_, kept_.d2AdT2);
-  carry(B_, kept_.B);
+  putBack(sqrtai_, kept_.sqrtai);
+  putBack(dsqrtai_, kept_.dsqrtai);
+  putBack(d2sqrtai_, kept_.d2sqrtai);
+  putBack(daidT_, kept_.daidT);
+  putBack(d2aidT2_, kept_.d2aidT2);
+  putBack(amixi_, kept_.amixi);
+  putBack(damixidT_, kept_.damixidT);
+  putBack(d2amixidT2_, kept_.d2amixidT2);
+  putBack(lnphiBase_, kept_.lnphiBase);
+  putBack(f_, kept_.f);
+  putBack(A_, kept_.A);
+  putBack(dAdT_, kept_.dAdT);
+  putBack(d2AdT2_, kept_.d2AdT2);
+  putBack(B_, kept_.B);
   plainT_ = kept_.plainT;
 }
 

@@ -190,6 +190,22 @@ namespace {
          !v.input() && !v.output() && slotBits(v, 0) == 0;
 }
 
+// Whether every entry holds nothing but its number, in one unit, written into unit (an empty
+// vector's is dimensionless). One pass with no branch: the precompute's vectors, by the
+// component, at every probe.
+bool numbersAlone(const std::vector<Value>& v, PackedUnit& unit) {
+  if (BaseActive::sparse()) return false;
+  unit = v.empty() ? PackedUnit() : v.front().packedUnit();
+  std::uint64_t bits = 0;
+  bool other = false;
+  for (const Value& e : v) {
+    bits |= slotBits(e, 0);
+    other |= e.value().hasPairs() | e.value().isGenericActive() | e.input() | e.output() |
+             !(e.packedUnit() == unit);
+  }
+  return bits == 0 && !other;
+}
+
 }  // namespace
 
 void EosInterface::keep(KeptValue& to, const Value& from) {
@@ -213,14 +229,33 @@ void EosInterface::putBack(Value& to, const KeptValue& from) {
   }
 }
 
-void EosInterface::keep(std::vector<KeptValue>& to, const std::vector<Value>& from) {
-  to.resize(from.size());
-  for (std::size_t i = 0; i < from.size(); ++i) keep(to[i], from[i]);
+void EosInterface::keep(KeptValues& to, const std::vector<Value>& from) {
+  to.plain = numbersAlone(from, to.unit);
+  if (to.plain) [[likely]] {
+    to.numbers.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) to.numbers[i] = from[i].toDouble();
+    return;
+  }
+  if (to.full.size() != from.size()) to.full = std::vector<Value>(from.size());
+  for (std::size_t i = 0; i < from.size(); ++i) carry(to.full[i], from[i]);
 }
 
-void EosInterface::putBack(std::vector<Value>& to, const std::vector<KeptValue>& from) {
-  if (to.size() != from.size()) to = std::vector<Value>(from.size());
-  for (std::size_t i = 0; i < from.size(); ++i) putBack(to[i], from[i]);
+void EosInterface::putBack(std::vector<Value>& to, const KeptValues& from) {
+  const std::vector<Value>& full = from.full;
+  const std::size_t n = from.plain ? from.numbers.size() : full.size();
+  PackedUnit unit;
+  if (from.plain && to.size() == n && numbersAlone(to, unit) && (n == 0 || unit == from.unit))
+      [[likely]] {
+    for (std::size_t i = 0; i < n; ++i) to[i].value_rw().Val() = from.numbers[i];
+    return;
+  }
+  if (to.size() != n) to = std::vector<Value>(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (from.plain)
+      carry(to[i], Value(from.numbers[i], from.unit));
+    else
+      carry(to[i], full[i]);
+  }
 }
 
 namespace {

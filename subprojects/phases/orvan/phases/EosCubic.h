@@ -169,7 +169,7 @@ protected:
 private:
   // The copy of keepState_.
   struct Kept {
-    std::vector<KeptValue> sqrtai, dsqrtai, d2sqrtai, daidT, d2aidT2, amixi, damixidT, d2amixidT2;
+    KeptValues sqrtai, dsqrtai, d2sqrtai, daidT, d2aidT2, amixi, damixidT, d2amixidT2;
     KeptValue lnphiBase, f, A, dAdT, d2AdT2, B;
     double plainT = 0.0;
   };

@@ -293,8 +293,16 @@ protected:
   };
   static void keep(KeptValue& to, const Value& from);
   static void putBack(Value& to, const KeptValue& from);
-  static void keep(std::vector<KeptValue>& to, const std::vector<Value>& from);
-  static void putBack(std::vector<Value>& to, const std::vector<KeptValue>& from);
+  // The same for a vector of members: the numbers alone where every entry holds nothing but
+  // its number and they share one unit (a precompute's per-component parameters).
+  struct KeptValues {
+    std::vector<Value> full;
+    std::vector<double> numbers;
+    PackedUnit unit;
+    bool plain = false;
+  };
+  static void keep(KeptValues& to, const std::vector<Value>& from);
+  static void putBack(std::vector<Value>& to, const KeptValues& from);
 
 private:
   // The copy of keepState_: one probe at a time.

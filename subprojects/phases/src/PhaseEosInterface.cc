@@ -196,14 +196,14 @@ namespace {
 bool numbersAlone(const std::vector<Value>& v, PackedUnit& unit) {
   if (BaseActive::sparse()) return false;
   unit = v.empty() ? PackedUnit() : v.front().packedUnit();
-  std::uint64_t bits = 0;
+  SlotLanes lanes = {0, 0};
   bool other = false;
   for (const Value& e : v) {
-    bits |= slotBits(e, 0);
+    lanes |= slotLanes(e);
     other |= e.value().hasPairs() | e.value().isGenericActive() | e.input() | e.output() |
              !(e.packedUnit() == unit);
   }
-  return bits == 0 && !other;
+  return (lanes[0] | lanes[1]) == 0 && !other;
 }
 
 }  // namespace

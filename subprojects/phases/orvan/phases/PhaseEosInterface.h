@@ -27,18 +27,21 @@ class Vector;
 
 namespace Phase {
 
-// The bits of v's dense derivative slots ORed together and shifted left by shift: by 1 the
-// sign drops out, and the result is 0 exactly where every slot is +0.0 or -0.0. Two slots to
-// a register.
-[[gnu::always_inline]] inline std::uint64_t slotBits(const Value& v, int shift) {
-  using Bits = std::uint64_t __attribute__((vector_size(16)));
+// The bits of v's dense derivative slots ORed together two slots to a register, and to one
+// number shifted left by shift: by 1 the sign drops out, and the result is 0 exactly where
+// every slot is +0.0 or -0.0.
+using SlotLanes = std::uint64_t __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline SlotLanes slotLanes(const Value& v) {
   static_assert(BaseActive::denseSlots == 6);
   const double* d = v.value().denseDerivatives();
-  Bits s0, s1, s2;
+  SlotLanes s0, s1, s2;
   std::memcpy(&s0, d, sizeof s0);
   std::memcpy(&s1, d + 2, sizeof s1);
   std::memcpy(&s2, d + 4, sizeof s2);
-  const Bits all = (s0 | s1 | s2) << shift;
+  return s0 | s1 | s2;
+}
+[[gnu::always_inline]] inline std::uint64_t slotBits(const Value& v, int shift) {
+  const SlotLanes all = slotLanes(v) << shift;
   return all[0] | all[1];
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 
@@ -192,27 +193,38 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
   const PlainUnits& units = plainUnits();
   if (!plainInput(T, units.kelvin)) return false;
   // Each input once, by reference: the components' constants are behind virtual calls and
-  // the composition behind its view's.
+  // the composition behind its view's. Their checks gathered into one branch for the list; a
+  // pair store (rare) is looked into after.
   double xs[most], tc[most], pc[most], w[most];
+  std::uint64_t bits = 0;
+  bool inUnits = true, pairs = false;
   for (std::size_t k = 0; k < n; ++k) {
     const int i = static_cast<int>(k);
     const ComponentGeneric& c = *components[i];
     const Value &Tc = c.Tc(), &Pc = c.Pc(), &omega = c.omega(), &xi = x[i];
-    if (!plainInput(Tc, units.kelvin) || !plainInput(Pc, units.pascal) ||
-        !plainInput(omega, PackedUnit()) || !plainInput(xi, PackedUnit()))
-      return false;
+    bits |= slotBits(Tc, 1) | slotBits(Pc, 1) | slotBits(omega, 1) | slotBits(xi, 1);
+    inUnits &= (Tc.packedUnit() == units.kelvin) & (Pc.packedUnit() == units.pascal) &
+               omega.packedUnit().isDimensionless() & xi.packedUnit().isDimensionless();
+    pairs |= Tc.value().hasPairs() | Pc.value().hasPairs() | omega.value().hasPairs() |
+             xi.value().hasPairs();
     xs[k] = xi.toDouble();
     tc[k] = Tc.toDouble();
     pc[k] = Pc.toDouble();
     w[k] = omega.toDouble();
   }
+  if (bits != 0 || !inUnits) return false;
+  for (std::size_t k = 0; pairs && k < n; ++k) {
+    const int i = static_cast<int>(k);
+    const ComponentGeneric& c = *components[i];
+    if (!constant(c.Tc()) || !constant(c.Pc()) || !constant(c.omega()) || !constant(x[i]))
+      return false;
+  }
   // Every number first, in precompute's order: a failure leaves the members as they were.
   const double t = T.toDouble(), u = sqrtUnit_.toDouble();
-  double q[most], dq[most], d2q[most], da[most], d2a[most], bi[most];
+  double q[most], dq[most], d2q[most], da[most], d2a[most], bi[most], ai[most];
+  if (!a(n, t, tc, pc, w, ai, da, d2a)) return false;
   for (std::size_t k = 0; k < n; ++k) {
-    double ai = 0.0;
-    if (!a(t, tc[k], pc[k], w[k], ai, da[k], d2a[k])) return false;
-    q[k] = std::sqrt(ai * u);
+    q[k] = std::sqrt(ai[k] * u);
     dq[k] = u * da[k] / (2.0 * q[k]);
     d2q[k] = u * d2a[k] / (2.0 * q[k]) - dq[k] * dq[k] / q[k];
     bi[k] = plainB(OmegaB_, tc[k], pc[k]);

@@ -58,12 +58,13 @@ void requireFinite(const Value& v, const char* function, const char* what, const
 
 [[gnu::noinline]] void assignValue(Value& m, double x, PackedUnit u) { m = Value(x, u); }
 
-// m = Value(x, u), with the number written in place where m already holds u, no pair store
-// and no bit in its dense slots and is no independent variable: the assignment would change
-// nothing else there.
+// m = Value(x, u), with the number written in place where m already holds u, the form is
+// dense, m is no independent variable and the assignment would write no slot there: the
+// form writes none (no direction), or m holds no bit in any.
 [[gnu::always_inline]] inline void assign(Value& m, double x, PackedUnit u) {
-  if (m.packedUnit() == u && !m.value().hasPairs() && !m.value().isGenericActive() &&
-      slotBits(m, 0) == 0) [[likely]]
+  if (m.packedUnit() == u && !m.value().isGenericActive() && !BaseActive::sparse() &&
+      ((!BaseActive::allSlots() && BaseActive::denseCount() == 0) || slotBits(m, 0) == 0))
+      [[likely]]
     m.value_rw().Val() = x;
   else
     assignValue(m, x, u);

@@ -181,12 +181,81 @@ void EosInterface::carry(Value& to, const Value& from) {
   std::construct_at(&to, from);
 }
 
-void EosInterface::carry(std::vector<Value>& to, const std::vector<Value>& from) {
-  if (to.size() != from.size()) {
-    to = std::vector<Value>(from);
+namespace {
+
+// Nothing but a number and a unit: no slot bit, no pair store, no flag, in the dense form
+// (the sparse one keeps the pair stores a full copy would leave).
+[[gnu::always_inline]] inline bool numberAlone(const Value& v) {
+  return !BaseActive::sparse() && !v.value().hasPairs() && !v.value().isGenericActive() &&
+         !v.input() && !v.output() && slotBits(v, 0) == 0;
+}
+
+// Whether every entry holds nothing but its number, in one unit, written into unit (an empty
+// vector's is dimensionless). One pass with no branch: the precompute's vectors, by the
+// component, at every probe.
+bool numbersAlone(const std::vector<Value>& v, PackedUnit& unit) {
+  if (BaseActive::sparse()) return false;
+  unit = v.empty() ? PackedUnit() : v.front().packedUnit();
+  SlotLanes lanes = {0, 0};
+  bool other = false;
+  for (const Value& e : v) {
+    lanes |= slotLanes(e);
+    other |= e.value().hasPairs() | e.value().isGenericActive() | e.input() | e.output() |
+             !(e.packedUnit() == unit);
+  }
+  return (lanes[0] | lanes[1]) == 0 && !other;
+}
+
+}  // namespace
+
+void EosInterface::keep(KeptValue& to, const Value& from) {
+  to.plain = numberAlone(from);
+  if (to.plain) [[likely]] {
+    to.number = from.toDouble();
+    to.unit = from.packedUnit();
+  } else {
+    carry(to.full, from);
+  }
+}
+
+void EosInterface::putBack(Value& to, const KeptValue& from) {
+  if (!from.plain) {
+    carry(to, from.full);
+  } else if (to.packedUnit() == from.unit && numberAlone(to)) [[likely]] {
+    // What the copy would write: its number, and zero slots over zero slots.
+    to.value_rw().Val() = from.number;
+  } else {
+    carry(to, Value(from.number, from.unit));
+  }
+}
+
+void EosInterface::keep(KeptValues& to, const std::vector<Value>& from) {
+  to.plain = numbersAlone(from, to.unit);
+  if (to.plain) [[likely]] {
+    to.numbers.resize(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) to.numbers[i] = from[i].toDouble();
     return;
   }
-  for (std::size_t i = 0; i < from.size(); ++i) carry(to[i], from[i]);
+  if (to.full.size() != from.size()) to.full = std::vector<Value>(from.size());
+  for (std::size_t i = 0; i < from.size(); ++i) carry(to.full[i], from[i]);
+}
+
+void EosInterface::putBack(std::vector<Value>& to, const KeptValues& from) {
+  const std::vector<Value>& full = from.full;
+  const std::size_t n = from.plain ? from.numbers.size() : full.size();
+  PackedUnit unit;
+  if (from.plain && to.size() == n && numbersAlone(to, unit) && (n == 0 || unit == from.unit))
+      [[likely]] {
+    for (std::size_t i = 0; i < n; ++i) to[i].value_rw().Val() = from.numbers[i];
+    return;
+  }
+  if (to.size() != n) to = std::vector<Value>(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (from.plain)
+      carry(to[i], Value(from.numbers[i], from.unit));
+    else
+      carry(to[i], full[i]);
+  }
 }
 
 namespace {
@@ -252,21 +321,21 @@ void EosInterface::FormedFrom::carryFrom(const FormedFrom& other) {
 
 void EosInterface::keepState_() {
   kept_.formedFrom.carryFrom(formedFrom_);
-  carry(kept_.beta, beta_);
-  carry(kept_.Pcalc, Pcalc_);
-  carry(kept_.Pcm, Pcm_);
-  carry(kept_.dpdbeta, dpdbeta_);
-  carry(kept_.betac, betac_);
+  keep(kept_.beta, beta_);
+  keep(kept_.Pcalc, Pcalc_);
+  keep(kept_.Pcm, Pcm_);
+  keep(kept_.dpdbeta, dpdbeta_);
+  keep(kept_.betac, betac_);
   kept_.pcalcBeta = pcalcBeta_;
 }
 
 void EosInterface::putBackState_() {
   formedFrom_.carryFrom(kept_.formedFrom);
-  carry(beta_, kept_.beta);
-  carry(Pcalc_, kept_.Pcalc);
-  carry(Pcm_, kept_.Pcm);
-  carry(dpdbeta_, kept_.dpdbeta);
-  carry(betac_, kept_.betac);
+  putBack(beta_, kept_.beta);
+  putBack(Pcalc_, kept_.Pcalc);
+  putBack(Pcm_, kept_.Pcm);
+  putBack(dpdbeta_, kept_.dpdbeta);
+  putBack(betac_, kept_.betac);
   pcalcBeta_ = kept_.pcalcBeta;
 }
 

@@ -3,7 +3,8 @@
 // lnphiPlainAt (held at the caller's pressure, as a vapour or a liquid) and lnphiAt give the
 // numbers of the Value evaluation (the pressure at beta, the density, preparefugacity_eos) to
 // the bit, write no member, and throw where it throws; after a precompute in Values, or for a
-// form without the plain attraction factor, they leave the work to the Value evaluation.
+// form without the plain attraction factor, they leave the work to the Value evaluation. A
+// probe after them puts every member back to the bit.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -49,7 +50,36 @@ struct Open : E {
     bits.push_back(std::bit_cast<std::uint64_t>(this->pcalcBeta_));
     return bits;
   }
+
+  // Every member a probe's guard keeps.
+  std::vector<const Value*> kept() const {
+    std::vector<const Value*> all = {
+        &this->A_,    &this->dAdT_,  &this->d2AdT2_, &this->B_,       &lnphiBase_,  &f_,
+        &this->beta_, &this->Pcalc_, &this->Pcm_,    &this->dpdbeta_, &this->betac_};
+    for (const auto* v : {&this->sqrtai_, &this->dsqrtai_, &this->d2sqrtai_, &this->daidT_,
+                          &this->d2aidT2_, &this->amixi_, &this->damixidT_, &this->d2amixidT2_})
+      for (const Value& e : *v) all.push_back(&e);
+    return all;
+  }
 };
+
+// The members of a and b that differ in a bit of their number or dense slots, in holding a
+// pair store, or in their unit.
+template <class E>
+int differences(const Open<E>& a, const Open<E>& b) {
+  const std::vector<const Value*> p = a.kept(), q = b.kept();
+  int n = 0;
+  for (std::size_t k = 0; k < p.size(); ++k) {
+    const Active &u = p[k]->value(), &v = q[k]->value();
+    bool same = p[k]->packedUnit() == q[k]->packedUnit() && u.hasPairs() == v.hasPairs() &&
+                std::bit_cast<std::uint64_t>(u.val()) == std::bit_cast<std::uint64_t>(v.val());
+    for (int s = 0; s < BaseActive::denseSlots; ++s)
+      same = same && std::bit_cast<std::uint64_t>(u.denseDerivatives()[s]) ==
+                         std::bit_cast<std::uint64_t>(v.denseDerivatives()[s]);
+    if (!same) ++n;
+  }
+  return n;
+}
 
 std::vector<Value> values(const std::vector<double>& x) {
   return std::vector<Value>(x.begin(), x.end());
@@ -196,6 +226,51 @@ TEST_F(CubicLnphiPlain, EqualsTheValueEvaluationForTheEighteenComponents) {
   EXPECT_EQ(tally.differ, 0);
   EXPECT_EQ(tally.wrote, 0);
   EXPECT_EQ(tally.fellBack, 0);
+}
+
+// After a precompute and fugacities on plain numbers, the probes at another state and a
+// caller's own scan there with T a direction of its own, under the guard: every member put
+// back to the bit, derivative slots, pair stores and units included, as a twin's that saw none.
+template <class E>
+void probeAndCompare(int& members, int& differ) {
+  const std::vector<Value> xv = values({0.5, 0.1, 0.3, 0.05, 0.05}),
+                           pv = values({0.9, 0.05, 0.05, 0.0, 0.0});
+  const Vector X(xv), PX(pv);
+  Open<E> probed, twin;
+  for (Open<E>* e : {&probed, &twin}) {
+    const Value T(200.0, "K");
+    e->precompute(T, X);
+    e->beta_ = Value(0.3);
+    std::vector<Value> lnphi(5);
+    e->preparefugacity_eos(Value(2e6, "Pa"), T, X, One, PhaseType::liquid, lnphi);
+  }
+  std::vector<double> lnphi(5);
+  probed.lnphiAt(5e6, 300.0, PX, 0.05, lnphi, PhaseType::vapor);
+  probed.stableRoots(5e6, 300.0, PX);
+  BaseActive::rollContext(1);
+  Value t(300.0, "K");
+  t.value_rw().setActive(0);
+  {
+    const Phase::EosInterface::Untouched untouched(probed);
+    probed.precompute(t, PX);
+    probed.beta_ = Value(0.05);
+    std::vector<Value> out(5);
+    probed.preparefugacity_eos(Value(5e6, "Pa"), t, PX, One, PhaseType::vapor, out);
+    EXPECT_NE(probed.A_.value().der(0), 0.0);
+  }
+  t.value_rw().setInactive(0);
+  BaseActive::unRollContext();
+  members += static_cast<int>(probed.kept().size());
+  differ += differences(probed, twin);
+}
+
+TEST_F(CubicLnphiPlain, ProbesPutEveryPlainMemberBackToTheBit) {
+  install();
+  int members = 0, differ = 0;
+  probeAndCompare<PengRobinson>(members, differ);
+  probeAndCompare<KwongRedlichSoave>(members, differ);
+  EXPECT_EQ(members, 2 * (11 + 8 * 5));
+  EXPECT_EQ(differ, 0);
 }
 
 // At v = b the pressure has no value, at beta = 0 no ln phi: the same Error as the Value

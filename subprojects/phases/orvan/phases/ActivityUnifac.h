@@ -18,8 +18,9 @@
 //
 // setTemperature computes what depends on temperature alone (Psi and the pure-component
 // references ln Gamma_k(i)); calculateExcess the coefficients at a composition (fractions
-// that do not sum to 1 are taken normalised); prepare runs both. The excess enthalpy, entropy and heat capacity stay 0: UNIFAC phases carry no excess
-// enthalpy, their H, S and Cp are the ideal ones. The fugacity value is ln(K_i gamma_i).
+// that do not sum to 1 are taken normalised); prepare runs both. The excess enthalpy, entropy and
+// heat capacity stay 0: UNIFAC phases carry no excess enthalpy, their H, S and Cp are the ideal
+// ones. The fugacity value is ln(K_i gamma_i).
 //
 // Refusals, all ErrorRunTime, with nothing of the last results changed: a store whose size
 // differs from the component list, a stored component with no subgroup, a subgroup the

@@ -34,13 +34,13 @@ public:
 
   // a_i in Pa*m6/kmol2 with da_i/dT and d2a_i/dT2 written into the arguments.
   virtual Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const = 0;
-  // a(i, T, ...) on plain numbers, for the component's critical temperature Tc, critical
-  // pressure Pc and acentric factor omega as the caller read them, a_i into ai: the same
-  // operations in the same order, so equal to its values bit for bit; false where the form
-  // has no such form.
-  virtual bool a(double T, double Tc, double Pc, double omega, double& ai, double& dadT,
-                 double& d2adT2) const {
-    (void)T, (void)Tc, (void)Pc, (void)omega, (void)ai, (void)dadT, (void)d2adT2;
+  // a(i, T, ...) on plain numbers for the n components at once, from their critical
+  // temperatures Tc, critical pressures Pc and acentric factors omega as the caller read them,
+  // into ai, dadT and d2adT2: the same operations in the same order, so equal to its values
+  // bit for bit; false where the form has no such form.
+  virtual bool a(std::size_t n, double T, const double* Tc, const double* Pc, const double* omega,
+                 double* ai, double* dadT, double* d2adT2) const {
+    (void)n, (void)T, (void)Tc, (void)Pc, (void)omega, (void)ai, (void)dadT, (void)d2adT2;
     return false;
   }
   // b_i in m3/kmol.
@@ -169,8 +169,8 @@ protected:
 private:
   // The copy of keepState_.
   struct Kept {
-    std::vector<Value> sqrtai, dsqrtai, d2sqrtai, daidT, d2aidT2, amixi, damixidT, d2amixidT2;
-    Value lnphiBase, f, A, dAdT, d2AdT2, B;
+    KeptValues sqrtai, dsqrtai, d2sqrtai, daidT, d2aidT2, amixi, damixidT, d2amixidT2;
+    KeptValue lnphiBase, f, A, dAdT, d2AdT2, B;
     double plainT = 0.0;
   };
   Kept kept_;
@@ -216,8 +216,7 @@ public:
   ~KwongPengRedlichRobinsonSoave() override;
 
   Value a(int i, const Value& T, Value& dadT, Value& d2adT2) const override;
-  bool a(double T, double Tc, double Pc, double omega, double& ai, double& dadT,
-         double& d2adT2) const override;
+  using Interface::a;
   using Interface::b;
   Value b(int i) const override;
   using Interface::deosdT;
@@ -227,10 +226,8 @@ public:
   Value deosdT(const Value& T, const Value& v, const Value& a, const Value& b) const override;
   Value f(const Value& V, const Value& B) const override;
   Value fV(const Value& V, const Value& B) const override;
-  // The slope of Soave's temperature function, and the same on plain numbers with the same
-  // operations in the same order.
+  // The slope of Soave's temperature function.
   virtual Value m(const Value& omega) const = 0;
-  virtual double m(double omega) const = 0;
   // The pressure of eos(T, beta, One) on the values alone, with the same operations in the
   // same order, so equal to it bit for bit.
   double rawPressure(const Value& T, double beta) const override;
@@ -243,6 +240,10 @@ public:
 
 protected:
   bool plainForms(double T, double beta, double& P, double& f, double& fV) const override;
+  // The plain a of the forms with m their slope on plain numbers, in a's order.
+  template <class Slope>
+  void plainA(Slope m, std::size_t n, double T, const double* Tc, const double* Pc,
+              const double* omega, double* ai, double* dadT, double* d2adT2) const;
 
 public:
   const Value& d1() const { return d1_; }
@@ -261,7 +262,9 @@ public:
   ~KwongRedlichSoave() override;
   // 0.48 + omega*(1.574 - 0.176*omega)
   Value m(const Value& omega) const override;
-  double m(double omega) const override;
+  using KwongPengRedlichRobinsonSoave::a;
+  bool a(std::size_t n, double T, const double* Tc, const double* Pc, const double* omega,
+         double* ai, double* dadT, double* d2adT2) const override;
 };
 
 class PengRobinson : public KwongPengRedlichRobinsonSoave {
@@ -272,7 +275,9 @@ public:
   ~PengRobinson() override;
   // The 1976 slope below omega 0.5, the 1978 one from there on; the two do not meet.
   Value m(const Value& omega) const override;
-  double m(double omega) const override;
+  using KwongPengRedlichRobinsonSoave::a;
+  bool a(std::size_t n, double T, const double* Tc, const double* Pc, const double* omega,
+         double* ai, double* dadT, double* d2adT2) const override;
 };
 
 }  // namespace Phase::EosCubic

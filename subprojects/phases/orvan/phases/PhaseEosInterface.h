@@ -13,6 +13,7 @@
 // bound that a correction divides by, a pressure that is not finite) is refused with an
 // Error, so that the solver steps back instead of carrying infinities.
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <vector>
@@ -25,6 +26,24 @@
 class Vector;
 
 namespace Phase {
+
+// The bits of v's dense derivative slots ORed together two slots to a register, and to one
+// number shifted left by shift: by 1 the sign drops out, and the result is 0 exactly where
+// every slot is +0.0 or -0.0.
+using SlotLanes = std::uint64_t __attribute__((vector_size(16)));
+[[gnu::always_inline]] inline SlotLanes slotLanes(const Value& v) {
+  static_assert(BaseActive::denseSlots == 6);
+  const double* d = v.value().denseDerivatives();
+  SlotLanes s0, s1, s2;
+  std::memcpy(&s0, d, sizeof s0);
+  std::memcpy(&s1, d + 2, sizeof s1);
+  std::memcpy(&s2, d + 4, sizeof s2);
+  return s0 | s1 | s2;
+}
+[[gnu::always_inline]] inline std::uint64_t slotBits(const Value& v, int shift) {
+  const SlotLanes all = slotLanes(v) << shift;
+  return all[0] | all[1];
+}
 
 class EosInterface : public virtual Diagnostic, public DensityUnknown {
 public:
@@ -265,12 +284,33 @@ protected:
   // The number and unit of from into to, whatever unit to had (a member not formed yet has
   // none, and is put back without one).
   static void carry(Value& to, const Value& from);
-  static void carry(std::vector<Value>& to, const std::vector<Value>& from);
+  // A member as keepState_ keeps it: where, in the dense form, it holds no bit in its slots,
+  // no pair store and no flag (what a precompute on plain numbers writes), its number and
+  // unit alone, put back in place where the member holds that unit and nothing else either;
+  // else a full copy, carried as above.
+  struct KeptValue {
+    Value full;
+    double number = 0.0;
+    PackedUnit unit;
+    bool plain = false;
+  };
+  static void keep(KeptValue& to, const Value& from);
+  static void putBack(Value& to, const KeptValue& from);
+  // The same for a vector of members: the numbers alone where every entry holds nothing but
+  // its number and they share one unit (a precompute's per-component parameters).
+  struct KeptValues {
+    std::vector<Value> full;
+    std::vector<double> numbers;
+    PackedUnit unit;
+    bool plain = false;
+  };
+  static void keep(KeptValues& to, const std::vector<Value>& from);
+  static void putBack(std::vector<Value>& to, const KeptValues& from);
 
 private:
   // The copy of keepState_: one probe at a time.
   struct Kept {
-    Value beta, Pcalc, Pcm, dpdbeta, betac;
+    KeptValue beta, Pcalc, Pcm, dpdbeta, betac;
     double pcalcBeta = 0.0;
     FormedFrom formedFrom;
   };

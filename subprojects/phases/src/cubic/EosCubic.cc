@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <limits>
 #include <sstream>
 
@@ -40,21 +39,6 @@ void requireFinite(const Value& v, const char* function, const char* what, const
   requireFinite(v.toDouble(), function, what, beta.toDouble(), B.toDouble(), component);
 }
 
-// The bits of v's dense derivative slots ORed together and shifted left by shift: by 1 the
-// sign drops out, and the result is 0 exactly where every slot is +0.0 or -0.0. Two slots to
-// a register.
-[[gnu::always_inline]] inline std::uint64_t slotBits(const Value& v, int shift) {
-  using Bits = std::uint64_t __attribute__((vector_size(16)));
-  static_assert(BaseActive::denseSlots == 6);
-  const double* d = v.value().denseDerivatives();
-  Bits s0, s1, s2;
-  std::memcpy(&s0, d, sizeof s0);
-  std::memcpy(&s1, d + 2, sizeof s1);
-  std::memcpy(&s2, d + 4, sizeof s2);
-  const Bits all = (s0 | s1 | s2) << shift;
-  return all[0] | all[1];
-}
-
 [[gnu::noinline]] bool pairsConstant(const Value& v) {
   for (const auto& p : v.value().sparseDerivatives())
     if (p.second != 0.0) return false;
@@ -74,12 +58,13 @@ void requireFinite(const Value& v, const char* function, const char* what, const
 
 [[gnu::noinline]] void assignValue(Value& m, double x, PackedUnit u) { m = Value(x, u); }
 
-// m = Value(x, u), with the number written in place where m already holds u, no pair store
-// and no bit in its dense slots and is no independent variable: the assignment would change
-// nothing else there.
+// m = Value(x, u), with the number written in place where m already holds u, the form is
+// dense, m is no independent variable and the assignment would write no slot there: the
+// form writes none (no direction), or m holds no bit in any.
 [[gnu::always_inline]] inline void assign(Value& m, double x, PackedUnit u) {
-  if (m.packedUnit() == u && !m.value().hasPairs() && !m.value().isGenericActive() &&
-      slotBits(m, 0) == 0) [[likely]]
+  if (m.packedUnit() == u && !m.value().isGenericActive() && !BaseActive::sparse() &&
+      ((!BaseActive::allSlots() && BaseActive::denseCount() == 0) || slotBits(m, 0) == 0))
+      [[likely]]
     m.value_rw().Val() = x;
   else
     assignValue(m, x, u);
@@ -209,27 +194,38 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
   const PlainUnits& units = plainUnits();
   if (!plainInput(T, units.kelvin)) return false;
   // Each input once, by reference: the components' constants are behind virtual calls and
-  // the composition behind its view's.
+  // the composition behind its view's. Their checks gathered into one branch for the list; a
+  // pair store (rare) is looked into after.
   double xs[most], tc[most], pc[most], w[most];
+  std::uint64_t bits = 0;
+  bool inUnits = true, pairs = false;
   for (std::size_t k = 0; k < n; ++k) {
     const int i = static_cast<int>(k);
     const ComponentGeneric& c = *components[i];
     const Value &Tc = c.Tc(), &Pc = c.Pc(), &omega = c.omega(), &xi = x[i];
-    if (!plainInput(Tc, units.kelvin) || !plainInput(Pc, units.pascal) ||
-        !plainInput(omega, PackedUnit()) || !plainInput(xi, PackedUnit()))
-      return false;
+    bits |= slotBits(Tc, 1) | slotBits(Pc, 1) | slotBits(omega, 1) | slotBits(xi, 1);
+    inUnits &= (Tc.packedUnit() == units.kelvin) & (Pc.packedUnit() == units.pascal) &
+               omega.packedUnit().isDimensionless() & xi.packedUnit().isDimensionless();
+    pairs |= Tc.value().hasPairs() | Pc.value().hasPairs() | omega.value().hasPairs() |
+             xi.value().hasPairs();
     xs[k] = xi.toDouble();
     tc[k] = Tc.toDouble();
     pc[k] = Pc.toDouble();
     w[k] = omega.toDouble();
   }
+  if (bits != 0 || !inUnits) return false;
+  for (std::size_t k = 0; pairs && k < n; ++k) {
+    const int i = static_cast<int>(k);
+    const ComponentGeneric& c = *components[i];
+    if (!constant(c.Tc()) || !constant(c.Pc()) || !constant(c.omega()) || !constant(x[i]))
+      return false;
+  }
   // Every number first, in precompute's order: a failure leaves the members as they were.
   const double t = T.toDouble(), u = sqrtUnit_.toDouble();
-  double q[most], dq[most], d2q[most], da[most], d2a[most], bi[most];
+  double q[most], dq[most], d2q[most], da[most], d2a[most], bi[most], ai[most];
+  if (!a(n, t, tc, pc, w, ai, da, d2a)) return false;
   for (std::size_t k = 0; k < n; ++k) {
-    double ai = 0.0;
-    if (!a(t, tc[k], pc[k], w[k], ai, da[k], d2a[k])) return false;
-    q[k] = std::sqrt(ai * u);
+    q[k] = std::sqrt(ai[k] * u);
     dq[k] = u * da[k] / (2.0 * q[k]);
     d2q[k] = u * d2a[k] / (2.0 * q[k]) - dq[k] * dq[k] / q[k];
     bi[k] = plainB(OmegaB_, tc[k], pc[k]);
@@ -287,39 +283,39 @@ bool Interface::precomputePlain_(const Value& T, const Vector& x) const {
 
 void Interface::keepState_() {
   EosInterface::keepState_();
-  carry(kept_.sqrtai, sqrtai_);
-  carry(kept_.dsqrtai, dsqrtai_);
-  carry(kept_.d2sqrtai, d2sqrtai_);
-  carry(kept_.daidT, daidT_);
-  carry(kept_.d2aidT2, d2aidT2_);
-  carry(kept_.amixi, amixi_);
-  carry(kept_.damixidT, damixidT_);
-  carry(kept_.d2amixidT2, d2amixidT2_);
-  carry(kept_.lnphiBase, lnphiBase_);
-  carry(kept_.f, f_);
-  carry(kept_.A, A_);
-  carry(kept_.dAdT, dAdT_);
-  carry(kept_.d2AdT2, d2AdT2_);
-  carry(kept_.B, B_);
+  keep(kept_.sqrtai, sqrtai_);
+  keep(kept_.dsqrtai, dsqrtai_);
+  keep(kept_.d2sqrtai, d2sqrtai_);
+  keep(kept_.daidT, daidT_);
+  keep(kept_.d2aidT2, d2aidT2_);
+  keep(kept_.amixi, amixi_);
+  keep(kept_.damixidT, damixidT_);
+  keep(kept_.d2amixidT2, d2amixidT2_);
+  keep(kept_.lnphiBase, lnphiBase_);
+  keep(kept_.f, f_);
+  keep(kept_.A, A_);
+  keep(kept_.dAdT, dAdT_);
+  keep(kept_.d2AdT2, d2AdT2_);
+  keep(kept_.B, B_);
   kept_.plainT = plainT_;
 }
 
 void Interface::putBackState_() {
   EosInterface::putBackState_();
-  carry(sqrtai_, kept_.sqrtai);
-  carry(dsqrtai_, kept_.dsqrtai);
-  carry(d2sqrtai_, kept_.d2sqrtai);
-  carry(daidT_, kept_.daidT);
-  carry(d2aidT2_, kept_.d2aidT2);
-  carry(amixi_, kept_.amixi);
-  carry(damixidT_, kept_.damixidT);
-  carry(d2amixidT2_, kept_.d2amixidT2);
-  carry(lnphiBase_, kept_.lnphiBase);
-  carry(f_, kept_.f);
-  carry(A_, kept_.A);
-  carry(dAdT_, kept_.dAdT);
-  carry(d2AdT2_, kept_.d2AdT2);
-  carry(B_, kept_.B);
+  putBack(sqrtai_, kept_.sqrtai);
+  putBack(dsqrtai_, kept_.dsqrtai);
+  putBack(d2sqrtai_, kept_.d2sqrtai);
+  putBack(daidT_, kept_.daidT);
+  putBack(d2aidT2_, kept_.d2aidT2);
+  putBack(amixi_, kept_.amixi);
+  putBack(damixidT_, kept_.damixidT);
+  putBack(d2amixidT2_, kept_.d2amixidT2);
+  putBack(lnphiBase_, kept_.lnphiBase);
+  putBack(f_, kept_.f);
+  putBack(A_, kept_.A);
+  putBack(dAdT_, kept_.dAdT);
+  putBack(d2AdT2_, kept_.d2AdT2);
+  putBack(B_, kept_.B);
   plainT_ = kept_.plainT;
 }
 

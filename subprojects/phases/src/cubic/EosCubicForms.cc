@@ -125,18 +125,21 @@ Value KwongPengRedlichRobinsonSoave::a(int i, const Value& T, Value& dadT, Value
   throw;
 }
 
-bool KwongPengRedlichRobinsonSoave::a(double T, double Tc, double Pc, double omega, double& ai,
-                                      double& dadT, double& d2adT2) const {
+template <class Slope>
+void KwongPengRedlichRobinsonSoave::plainA(Slope m, std::size_t n, double T, const double* Tc,
+                                           const double* Pc, const double* omega, double* ai,
+                                           double* dadT, double* d2adT2) const {
   const double RR = R.toDouble();
-  const double mm = m(omega);
-  const double s = std::sqrt(T / Tc);
-  const double cc = OmegaA_ * RR * RR * Tc / Pc;
-  const double g = 1.0 + mm * (1.0 - s);
-  const double cmg = cc * mm * g;
-  dadT = -cmg / s;
-  d2adT2 = cmg / (2.0 * Tc * (s * s * s)) + cc * mm * mm / (2.0 * T);
-  ai = cc * Tc * g * g;
-  return true;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double mm = m(omega[k]);
+    const double s = std::sqrt(T / Tc[k]);
+    const double cc = OmegaA_ * RR * RR * Tc[k] / Pc[k];
+    const double g = 1.0 + mm * (1.0 - s);
+    const double cmg = cc * mm * g;
+    dadT[k] = -cmg / s;
+    d2adT2[k] = cmg / (2.0 * Tc[k] * (s * s * s)) + cc * mm * mm / (2.0 * T);
+    ai[k] = cc * Tc[k] * g * g;
+  }
 }
 
 Value KwongPengRedlichRobinsonSoave::b(int i) const {
@@ -230,7 +233,11 @@ KwongRedlichSoave::~KwongRedlichSoave() = default;
 
 Value KwongRedlichSoave::m(const Value& omega) const { return soaveSlope(omega); }
 
-double KwongRedlichSoave::m(double omega) const { return soaveSlope(omega); }
+bool KwongRedlichSoave::a(std::size_t n, double T, const double* Tc, const double* Pc,
+                          const double* omega, double* ai, double* dadT, double* d2adT2) const {
+  plainA([](double w) { return soaveSlope(w); }, n, T, Tc, Pc, omega, ai, dadT, d2adT2);
+  return true;
+}
 
 PengRobinson::PengRobinson()
     : KwongPengRedlichRobinsonSoave(0.4572355289, 0.0777960739, 0.25321709393744,
@@ -240,6 +247,10 @@ PengRobinson::~PengRobinson() = default;
 
 Value PengRobinson::m(const Value& omega) const { return pengRobinsonSlope(omega); }
 
-double PengRobinson::m(double omega) const { return pengRobinsonSlope(omega); }
+bool PengRobinson::a(std::size_t n, double T, const double* Tc, const double* Pc,
+                     const double* omega, double* ai, double* dadT, double* d2adT2) const {
+  plainA([](double w) { return pengRobinsonSlope(w); }, n, T, Tc, Pc, omega, ai, dadT, d2adT2);
+  return true;
+}
 
 }  // namespace Phase::EosCubic

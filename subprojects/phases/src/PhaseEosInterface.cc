@@ -507,11 +507,17 @@ const FixedUnit& kelvin() {
 }  // namespace
 
 std::vector<double> EosInterface::stableRoots(double P, double T, const Vector& x) try {
-  const Value t = kelvin()(T);
   const Untouched untouched(*this);
-  precompute(t, x);
+  precompute(kelvin()(T), x);
+  return stableRootsPrecomputed(P, T);
+} catch (Error& e) {
+  e.append(__PRETTY_FUNCTION__);
+  throw;
+}
+
+std::vector<double> EosInterface::stableRootsPrecomputed(double P, double T) try {
   std::vector<double> scanned;
-  return scanRoots(*this, P, t, scanned);
+  return scanRoots(*this, P, kelvin()(T), scanned);
 } catch (Error& e) {
   e.append(__PRETTY_FUNCTION__);
   throw;

@@ -123,6 +123,9 @@ public:
   // reduced density; plain numbers, for the phase-split start and check of the two-phase
   // streams. The model is left as it was.
   std::vector<double> stableRoots(double P, double T, const Vector& x);
+  // stableRoots after its precompute at T and x, without its keep: for a caller that keeps the
+  // state itself and evaluates the roots on the same precompute.
+  std::vector<double> stableRootsPrecomputed(double P, double T);
   // The reduced density of a phase on one side of betac (dense: above it) where the raw
   // pressure rises with density: its root at P where it has one (the densest of a dense
   // phase, the lightest of a light one), else the end of its branch, the point of the scan

@@ -123,13 +123,12 @@ std::vector<Root> allRoots(Phase::EosInterface& eos, double P, double T,
                            const std::vector<double>& x) {
   const std::vector<Value> xv = asValues(x);
   const Vector X(xv);
-  const std::vector<double> roots = eos.stableRoots(P, T, X);
-  // One precompute for every root; the model is put back after.
+  // One precompute for the scan and every root; the model is put back after.
   const Phase::EosInterface::Untouched untouched(eos);
   eos.precompute(kelvin(T), X);
   std::vector<Root> out;
   std::vector<double> lnphi(x.size());
-  for (const double beta : roots) {
+  for (const double beta : eos.stableRootsPrecomputed(P, T)) {
     double rho = 0.0;
     try {
       rho = lnphiAtP(eos, P, T, X, beta, eos.rawPressure(kelvin(T), beta), lnphi, true);
